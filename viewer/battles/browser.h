@@ -1,0 +1,25 @@
+// The battle browser: the selection screen between replays.
+#pragma once
+
+#include "viewer/startup/globals.h"
+
+namespace zem {
+
+// PlayerEmblem: picture numbers of players 1..11; any other player has emblem 0.
+i16 PlayerEmblem(i16 player);
+
+// Local state of one call of BrowseBattles.
+struct BrowserState {
+  i16 count = 0;
+  i16 currentBattle = 1;
+  i16 shownPicture = 0;
+  i16 planetLook = 0;
+};
+
+// Shows the battles and returns with the chosen one in BattleRecord; Esc hands off to TOKSTUB.
+void BrowseBattles();
+
+// Reads record currentBattle, writes its lines and draws its picture.
+void ShowBattle(BrowserState& state);
+
+}  // namespace zem

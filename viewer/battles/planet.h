@@ -1,0 +1,11 @@
+// How a planet looks: its picture number and its five colours, from rightId and temperature.
+#pragma once
+
+#include "viewer/startup/globals.h"
+
+namespace zem {
+
+i16 PlanetPicture();
+void ApplyPlanetColours();
+
+}  // namespace zem

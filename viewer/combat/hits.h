@@ -1,0 +1,10 @@
+// Hit resolution: the only code that changes shields, hull damage and crews during a battle.
+#pragma once
+
+#include "viewer/startup/globals.h"
+
+namespace zem {
+
+void ApplyHit(Side side, i16 damage, i16 crewKill);
+
+}  // namespace zem

@@ -1,0 +1,8 @@
+// Placeholder bodies: replaced by the real operations.
+#include "viewer/combat/status.h"
+
+namespace zem {
+
+void UpdateStatus() {}
+
+}  // namespace zem

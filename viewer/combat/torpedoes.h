@@ -1,0 +1,10 @@
+#pragma once
+
+#include "viewer/startup/globals.h"
+
+namespace zem {
+
+// One torpedo of `side` at the opposing combatant; exactly one draw.
+void LaunchTorpedo(Side side);
+
+}  // namespace zem
