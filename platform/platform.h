@@ -60,6 +60,10 @@ void PlatformStartRun();
 using QuitHandler = void (*)();
 void SetQuitHandler(QuitHandler handler);
 
+// Called first by the viewer's fatal-error stop with the failure's message, before it writes
+// anything or waits for a key.
+void ReportFatal(std::string_view message);
+
 // ---------------------------------------------------------------------------------------------
 // Graphics screen: 640x480 pixels of palette attributes 0..15. Points outside are clipped.
 

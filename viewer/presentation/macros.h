@@ -3,11 +3,30 @@
 
 #include <string_view>
 
+#include "viewer/startup/globals.h"
+
 namespace zem {
 
 // Runs a drawing macro from the current point.
 void RunDrawingMacro(std::string_view macro);
 // Plays a music macro; returns when its notes and silences have sounded.
 void PlayMusicMacro(std::string_view macro);
+
+// True when a string uses only the subset the runners implement exactly: for drawing, C 0..15
+// before the first drawing move, moves U D L R E F G H with a number, B and N only before a
+// move; for music, T 32..255, L 1..64, O 0..6, MS and the notes A to G.
+bool IsValidDrawingMacro(std::string_view macro);
+bool IsValidMusicMacro(std::string_view macro);
+
+// The frequency of note A..G in octave 0..6, in whole hertz (0 for another letter).
+int NoteFrequencyHz(char note, int octave);
+
+// How long one note sounds and then rests, in timer periods. A tone of 0 periods means the note
+// is not played at all.
+struct NoteTiming {
+  int tonePeriods = 0;
+  int silencePeriods = 0;
+};
+NoteTiming NoteTimingFor(int tempo, int noteLength, Articulation articulation);
 
 }  // namespace zem

@@ -1,29 +1,69 @@
-// Placeholder bodies: replaced by the real operations.
+// The start-up steps and the main loop.
 #include "viewer/startup/startup.h"
 
-namespace zem {
+#include "viewer/battles/browser.h"
+#include "viewer/combat/combat.h"
+#include "viewer/presentation/glyph_font.h"
+#include "viewer/startup/launch_marker.h"
 
-const std::array<ColourTriple, 16> kBuiltInPalette{};
-void StartUp() {}
+namespace zem {
+namespace {
+
+// PATH.DAT holds the data directory prefix byte for byte. Only the low 16 bits of its length
+// count, taken as a signed number, so a file of 32768 to 65535 bytes gives an empty prefix.
+void ReadPathFile() {
+  platform::File file = OpenByRule("PATH.DAT");
+  const i32 length = platform::FileLength(file);
+  if (length > 0) {
+    const auto count = static_cast<i16>(static_cast<uint16_t>(length & 0xFFFF));
+    for (i32 position = 1; position <= count; ++position) {
+      uint8_t byte = 0;
+      ReadAt(file, position, &byte, 1);
+      DataPath.push_back(static_cast<char>(byte));
+    }
+  }
+  platform::FileClose(file);
+}
+
+void ReadHandoffFile() {
+  platform::File file = OpenByRule(DataPath + "ZEMINIT.TMP");
+  uint8_t word[2] = {0, 0};
+  ReadAt(file, 1, word, 2);
+  PlayerNumber = LittleEndian16(word);
+  ReadAt(file, 3, word, 2);
+  launchMarker = LittleEndian16(word);
+  platform::FileClose(file);
+}
+
+void FillPalette() {
+  for (int i = 1; i <= 15; ++i) {
+    PaletteTable[i] = kBuiltInPalette[i];
+    platform::SetPaletteAttribute(i, ColourValue(PaletteTable[i]));
+  }
+  // Attribute 11 shows the green of row 10; its table row keeps the built-in grey.
+  platform::SetPaletteAttribute(11, ColourValue(PaletteTable[10]));
+}
+
+}  // namespace
+
+void StartUp() {
+  ResetGlobalState();
+  ReadPathFile();
+  ReadHandoffFile();
+  if (launchMarker != kLaunchMarker) HandOffToCompanion();
+  platform::ScreenSelectMode();
+  FillPalette();
+  LoadGlyphFont("TECH.MOF");
+}
+
 void ZemMain() {
-  for (;;) platform::PlatformExit(0);
-}
-void HandOffToCompanion() {
-  platform::PlatformExit(0);
-}
-void FatalErrorStop(std::string_view) {
-  platform::PlatformExit(kFatalExitStatus);
-}
-void FatalFailure(platform::Failure) {
-  platform::PlatformExit(kFatalExitStatus);
-}
-platform::File OpenByRule(std::string_view name) {
-  platform::File f;
-  (void)platform::FileOpen(name, f);
-  return f;
-}
-void ReadAt(const platform::File& file, i32 position, uint8_t* d, std::size_t n) {
-  (void)platform::FileRead(file, position, d, n);
+  // A request to end the run from outside (window closed, keys run out) ends it the orderly way.
+  platform::SetQuitHandler(&HandOffToCompanion);
+  StartUp();
+  for (;;) {
+    BrowseBattles();
+    RunCombat();
+  }
 }
 
 }  // namespace zem

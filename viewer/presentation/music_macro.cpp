@@ -1,0 +1,117 @@
+// The music-macro language: notes of the current octave at the current tempo and length, with
+// the music state carried from one string to the next for the whole run.
+#include <algorithm>
+
+#include "platform/platform.h"
+#include "viewer/presentation/macro_reader.h"
+#include "viewer/presentation/macros.h"
+
+namespace zem {
+namespace {
+
+// Octave 6, in hertz; lower octaves halve these.
+int Octave6Hz(char note) {
+  switch (note) {
+    case 'C':
+      return 4186;
+    case 'D':
+      return 4699;
+    case 'E':
+      return 5274;
+    case 'F':
+      return 5588;
+    case 'G':
+      return 6272;
+    case 'A':
+      return 7040;
+    case 'B':
+      return 7902;
+    default:
+      return 0;
+  }
+}
+
+void PlayNote(char note) {
+  const NoteTiming timing = NoteTimingFor(musicTempo, musicNoteLength, musicArticulation);
+  if (timing.tonePeriods == 0) return;
+  platform::ToneSound(NoteFrequencyHz(note, musicOctave), timing.tonePeriods);
+  if (timing.silencePeriods > 0) platform::ToneSilence(timing.silencePeriods);
+}
+
+// Sets `setting` to n when the command's number is present and within [low, high].
+void ReadSetting(macro::Reader& in, i16& setting, int low, int high) {
+  int n = 0;
+  if (in.ReadNumber(n) && n >= low && n <= high) setting = static_cast<i16>(n);
+}
+
+}  // namespace
+
+int NoteFrequencyHz(char note, int octave) {
+  const int shift = 6 - std::clamp(octave, 0, 6);
+  const int divisor = 1 << shift;
+  if (note >= 'a' && note <= 'z') note = static_cast<char>(note - 32);
+  // An exact half goes up.
+  return (2 * Octave6Hz(note) + divisor) / (2 * divisor);
+}
+
+NoteTiming NoteTimingFor(int tempo, int noteLength, Articulation articulation) {
+  const long long units = static_cast<long long>(tempo) * noteLength;
+  if (units <= 0) return {};
+  const int b = static_cast<int>(96000 / units);
+  if (b == 0) return {};
+  int sounding = b;
+  int gap = 0;
+  switch (articulation) {
+    case Articulation::kNormal:
+      sounding = std::max(1, 7 * b / 8);
+      gap = b / 8;
+      break;
+    case Articulation::kStaccato:
+      sounding = std::max(1, 3 * b / 4);
+      gap = b / 4;
+      break;
+    case Articulation::kLegato:
+      break;
+  }
+  return {sounding + sounding / 2, gap > 0 ? gap + gap / 2 : 0};
+}
+
+void PlayMusicMacro(std::string_view text) {
+  macro::Reader in(text);
+  while (!in.AtEnd()) {
+    const char command = in.NextCommand();
+    if (macro::IsNoteLetter(command)) {
+      PlayNote(command);
+    } else if (command == 'T') {
+      ReadSetting(in, musicTempo, 32, 255);
+    } else if (command == 'L') {
+      ReadSetting(in, musicNoteLength, 1, 64);
+    } else if (command == 'O') {
+      ReadSetting(in, musicOctave, 0, 6);
+    } else if (command == 'M') {
+      switch (in.PeekAdjacent()) {
+        case 'S':
+          musicArticulation = Articulation::kStaccato;
+          in.Advance();
+          break;
+        case 'N':
+          musicArticulation = Articulation::kNormal;
+          in.Advance();
+          break;
+        case 'L':
+          musicArticulation = Articulation::kLegato;
+          in.Advance();
+          break;
+        case 'F':
+        case 'B':
+          in.Advance();
+          break;  // playing is always in the foreground
+        default:
+          break;
+      }
+    }
+    // Anything else (sharps, rests, per-note lengths, ...) is passed over.
+  }
+}
+
+}  // namespace zem

@@ -1,0 +1,24 @@
+// Every data file is opened and read through here: a missing file is created empty, bytes past
+// the end read as zero, and any failure the platform reports ends the viewer.
+#include "viewer/startup/startup.h"
+
+namespace zem {
+
+platform::File OpenByRule(std::string_view name) {
+  platform::File file;
+  const platform::Failure failure = platform::FileOpen(name, file);
+  if (failure != platform::Failure::kNone) FatalFailure(failure);
+  return file;
+}
+
+void ReadAt(const platform::File& file, i32 position, uint8_t* destination, std::size_t count) {
+  const platform::Failure failure = platform::FileRead(file, position, destination, count);
+  if (failure != platform::Failure::kNone) {
+    // The caller never resumes, so its file is closed here.
+    platform::File open = file;
+    platform::FileClose(open);
+    FatalFailure(failure);
+  }
+}
+
+}  // namespace zem
