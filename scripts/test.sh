@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds ZEM with warnings as errors and runs every test, then again under the address and
+# undefined-behaviour sanitizers. Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+
+jobs=$(nproc)
+status=0
+
+run_preset() {
+  local preset=$1
+  echo "== $preset: configure and build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j"$jobs"
+  echo "== $preset: tests"
+  local log
+  log=$(mktemp)
+  if ctest --preset "$preset" -j"$jobs" >"$log" 2>&1; then
+    grep -E 'tests passed|tests failed|Total Test time' "$log" || true
+  else
+    cat "$log"
+    status=1
+  fi
+  rm -f "$log"
+}
+
+run_preset ci
+run_preset asan
+
+if [[ $status -ne 0 ]]; then
+  echo "test.sh: some tests failed" >&2
+fi
+exit $status
