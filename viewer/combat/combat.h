@@ -18,4 +18,23 @@ void DrawShields();
 // How the last RunCombat left: true when Esc ended it during the steps.
 extern bool combatEndedByEscape;
 
+// The pieces of RunCombat, in the order it runs them after DrawCombatScreen: SetUpCombat, then
+// StartCombatState (the first UpdateStatus, cleared arrays, full charges, damage limits), then
+// RunCombatStep while CombatGoesOn, then ShowCombatEnding (ending and final key wait).
+void StartCombatState();
+bool CombatGoesOn();
+// One combat step; false when Esc was read at the step's poll.
+bool RunCombatStep();
+void ShowCombatEnding();
+
+// How many entries of a table of `tableSize` entries a weapon count reaches: a negative count
+// reaches none, a count beyond the table is cut to its size.
+inline int CountInTable(i16 count, int tableSize) {
+  return count < 0 ? 0 : (count > tableSize ? tableSize : count);
+}
+
+// The battle runs while each side's damage stays below its limit (100, or 151 for owner 2).
+extern i16 leftDamageLimit;
+extern i16 rightDamageLimit;
+
 }  // namespace zem
