@@ -1,1 +1,0 @@
-// Placeholder: the headless backend goes here.
