@@ -1,10 +1,11 @@
 // The deterministic draw: walk, wrap, rounding and seeding.
+#include "viewer/combat/random.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "viewer/combat/random.h"
 #include "viewer/startup/globals.h"
 
 namespace {
@@ -46,12 +47,12 @@ TEST(RandomDraw, HalvesGoUpNotToEven) {
     int expected;
   };
   const Case cases[] = {
-      {31, 2, 6, 5},   // 4 x 625 / 1000 = 2.5 exactly: up to 3, not to even 2
-      {21, 0, 1, 0},   // 495
-      {25, 0, 1, 1},   // 523
-      {75, 0, 2, 1},   // 2 x 638 / 1000 = 1.276
-      {31, 5, 0, 2},   // a negative product is floored, not cut towards zero: 5 - 3.125 + 0.5
-      {31, 6, 2, 4},   // a negative half goes up as well: 6 - 2.5 + 0.5 = 4, not 3
+      {31, 2, 6, 5},  // 4 x 625 / 1000 = 2.5 exactly: up to 3, not to even 2
+      {21, 0, 1, 0},  // 495
+      {25, 0, 1, 1},  // 523
+      {75, 0, 2, 1},  // 2 x 638 / 1000 = 1.276
+      {31, 5, 0, 2},  // a negative product is floored, not cut towards zero: 5 - 3.125 + 0.5
+      {31, 6, 2, 4},  // a negative half goes up as well: 6 - 2.5 + 0.5 = 4, not 3
       {43, 1, 200, 197},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,118 @@
+#include "tests/combat/combat_fixture.h"
+
+#include "kit/battle_writer.h"
+#include "kit/weapon_writer.h"
+#include "platform/common/pacing.h"
+#include "platform/platform.h"
+#include "viewer/combat/combat.h"
+#include "viewer/combat/random.h"
+#include "viewer/startup/startup.h"
+
+namespace combattest {
+namespace {
+
+std::vector<Draw> recorded;
+
+void Record(zem::i16 low, zem::i16 high, zem::i32 index, zem::i16 result) {
+  recorded.push_back({zem::stepCount, low, high, index, result});
+}
+
+}  // namespace
+
+void StartRun() {
+  platform::pacing::SetMode(platform::pacing::Mode::kOff);
+  platform::PlatformStartRun();
+  zem::ResetGlobalState();
+  platform::ScreenSelectMode();
+  for (int i = 1; i <= 15; ++i) {
+    zem::PaletteTable[i] = zem::kBuiltInPalette[i];
+    platform::SetPaletteAttribute(i, zem::ColourValue(zem::PaletteTable[i]));
+  }
+  platform::SetPaletteAttribute(11, zem::ColourValue(zem::PaletteTable[10]));
+}
+
+zem::BattleRecordFields QuietShips() {
+  zem::BattleRecordFields r;
+  r.leftName = kit::NameField("Left ship");
+  r.rightName = kit::NameField("Right ship");
+  r.leftMass = 79;
+  r.rightMass = 79;
+  r.leftCrew = 100;
+  r.rightCrew = 100;
+  r.leftOwner = 1;
+  r.rightOwner = 4;
+  r.leftPicture = 1;
+  r.rightPicture = 2;
+  return r;
+}
+
+zem::BattleRecordFields QuietPlanet() {
+  zem::BattleRecordFields r = QuietShips();
+  r.isPlanet = 1;
+  r.rightName = kit::NameField("Planet");
+  return r;
+}
+
+void SetUpBattle(const zem::BattleRecordFields& record) {
+  zem::BattleRecord = record;
+  zem::SetUpCombat();
+  zem::StartCombatState();
+}
+
+int RunStepsUpTo(int lastStep) {
+  while (zem::stepCount < lastStep && zem::CombatGoesOn()) zem::RunCombatStep();
+  return zem::stepCount;
+}
+
+DrawLog::DrawLog() {
+  recorded.clear();
+  zem::randomDrawObserver = Record;
+}
+
+DrawLog::~DrawLog() {
+  zem::randomDrawObserver = nullptr;
+}
+
+const std::vector<Draw>& DrawLog::draws() const {
+  return recorded;
+}
+
+int DrawLog::Count(int step, int low, int high) const {
+  int n = 0;
+  for (const Draw& d : recorded) n += d.step == step && d.low == low && d.high == high;
+  return n;
+}
+
+int DrawLog::CountInStep(int step) const {
+  int n = 0;
+  for (const Draw& d : recorded) n += d.step == step;
+  return n;
+}
+
+int DrawLog::FirstStep(int low, int high) const {
+  for (const Draw& d : recorded) {
+    if (d.low == low && d.high == high) return d.step;
+  }
+  return 0;
+}
+
+void WriteWeaponFiles() {
+  std::vector<zem::WeaponSpec> beams;
+  std::vector<zem::WeaponSpec> torpedoes;
+  for (int k = 1; k <= 10; ++k) {
+    zem::WeaponSpec beam;
+    beam.name = kit::NameField("Beam " + std::to_string(k));
+    beam.damage = static_cast<zem::i16>(10 * k);
+    beam.crewKill = static_cast<zem::i16>(k);
+    beams.push_back(beam);
+    zem::WeaponSpec torpedo;
+    torpedo.name = kit::NameField("Torpedo " + std::to_string(k));
+    torpedo.damage = static_cast<zem::i16>(5 * k);
+    torpedo.crewKill = static_cast<zem::i16>(k);
+    torpedoes.push_back(torpedo);
+  }
+  kit::WriteBeamSpecs("BEAMSPEC.DAT", beams);
+  kit::WriteTorpedoSpecs("TORPSPEC.DAT", torpedoes);
+}
+
+}  // namespace combattest
