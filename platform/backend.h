@@ -16,6 +16,15 @@
 
 namespace platform::backend {
 
+// How a colour value is shown in 8 bits a component: each component's low 6 bits v become
+// (v << 2) | (v >> 4), so 0 stays 0 and 63 becomes 255.
+struct ShownRgb {
+  uint8_t red = 0;
+  uint8_t green = 0;
+  uint8_t blue = 0;
+};
+ShownRgb ShownColour(int32_t colourValue);
+
 // Called by PlatformStartRun before anything else of a run.
 void Init();
 
@@ -28,6 +37,8 @@ void Present(const uint8_t* attributes, const int32_t* palette, double virtualSe
 
 // Blocks until the wall clock has caught up with `virtualSeconds` (the SDL backend sleeps,
 // scaled by its speed; the headless backend returns at once). Events are serviced meanwhile.
+// The clock stands still while the program waits for a key, so a backend that finds the wall
+// clock more than a frame or so ahead moves its origin instead of letting the program rush.
 void WaitUntil(double virtualSeconds);
 
 // One key, or kNone. `onlyWaiting` is set when the program has polled without drawing since the
@@ -43,7 +54,8 @@ void Tone(int frequencyHz, int periods, double virtualSeconds);
 // ten times the pace and shortens every tone to one timer period.
 bool FastForward();
 
-// Ends the run with `status`. Never returns.
+// Ends the run with `status`. Never returns. The message of a fatal-error stop, when the viewer
+// reported one, is platform::internal::ReportedFatalMessage() (platform/common/run_state.h).
 [[noreturn]] void Exit(int status);
 
 // Replaces the running program with the named program of the current directory, after the

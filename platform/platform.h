@@ -60,12 +60,18 @@ void PlatformStartRun();
 using QuitHandler = void (*)();
 void SetQuitHandler(QuitHandler handler);
 
+// Called by the viewer's fatal-error stop with the failure's text before it writes it. The
+// platform keeps it for the end of the run: the headless runner reports it, a backend may print
+// it when the run ends.
+void ReportFatal(std::string_view message);
+
 // Called first by the viewer's fatal-error stop with the failure's message, before it writes
 // anything or waits for a key.
 void ReportFatal(std::string_view message);
 
 // ---------------------------------------------------------------------------------------------
-// Graphics screen: 640x480 pixels of palette attributes 0..15. Points outside are clipped.
+// Graphics screen: 640x480 pixels of palette attributes 0..15. Points outside are clipped. A
+// colour argument outside 0..15 stands for the attribute of its low four bits.
 
 // Selects the 640x480 16-colour mode. The screen is black and every attribute's colour is 0.
 // Until this is called the backend shows nothing (the SDL backend opens no window).

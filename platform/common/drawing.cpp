@@ -1,0 +1,170 @@
+// Lines, boxes and circles. Each primitive clips once against the screen and stores whole runs
+// where it can.
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "platform/common/framebuffer.h"
+#include "platform/common/pacing.h"
+
+namespace platform {
+namespace {
+
+using internal::AttributeOf;
+using internal::StorePixel;
+using internal::StoreSpan;
+
+constexpr int64_t kMaxX = kScreenWidth - 1;
+constexpr int64_t kMaxY = kScreenHeight - 1;
+
+// Stores the on-screen part of the row y from xa to xb (xa <= xb); returns the pixels stored.
+int64_t ClippedSpan(int64_t xa, int64_t xb, int64_t y, uint8_t attribute) {
+  if (y < 0 || y > kMaxY) return 0;
+  xa = std::max<int64_t>(xa, 0);
+  xb = std::min(xb, kMaxX);
+  if (xa > xb) return 0;
+  StoreSpan(static_cast<int>(xa), static_cast<int>(y), static_cast<int>(xb - xa + 1), attribute);
+  return xb - xa + 1;
+}
+
+// Stores the on-screen part of the column x from ya to yb (ya <= yb).
+int64_t ClippedColumn(int64_t x, int64_t ya, int64_t yb, uint8_t attribute) {
+  if (x < 0 || x > kMaxX) return 0;
+  ya = std::max<int64_t>(ya, 0);
+  yb = std::min(yb, kMaxY);
+  for (int64_t y = ya; y <= yb; ++y)
+    StorePixel(static_cast<int>(x), static_cast<int>(y), attribute);
+  return std::max<int64_t>(yb - ya + 1, 0);
+}
+
+// The line's pixels along its major axis: step i (0..length) moves one pixel on the major axis
+// and round-half-up(i * minorLength / length) pixels on the minor one. Only the steps whose
+// major coordinate is on the screen are walked.
+struct MajorWalk {
+  int64_t majorStart;  // major coordinate at step 0
+  int64_t majorStep;   // +1 or -1
+  int64_t majorLimit;  // largest coordinate on the screen along the major axis
+  int64_t minorStart;
+  int64_t minorStep;
+  int64_t minorLimit;
+  int64_t length;       // major distance, > 0
+  int64_t minorLength;  // minor distance, 0..length
+};
+
+template <typename Store>
+int64_t Walk(const MajorWalk& w, Store store) {
+  // Steps whose major coordinate lies in 0..majorLimit.
+  int64_t first = 0;
+  int64_t last = w.length;
+  if (w.majorStep > 0) {
+    first = std::max<int64_t>(first, -w.majorStart);
+    last = std::min(last, w.majorLimit - w.majorStart);
+  } else {
+    first = std::max<int64_t>(first, w.majorStart - w.majorLimit);
+    last = std::min(last, w.majorStart);
+  }
+  if (first > last) return 0;
+  const int64_t twiceLength = 2 * w.length;
+  const __int128 numerator =
+      static_cast<__int128>(2) * first * w.minorLength + static_cast<__int128>(w.length);
+  int64_t offset = static_cast<int64_t>(numerator / twiceLength);
+  int64_t remainder = static_cast<int64_t>(numerator % twiceLength);
+  int64_t stored = 0;
+  for (int64_t i = first; i <= last; ++i) {
+    const int64_t minor = w.minorStart + w.minorStep * offset;
+    if (minor >= 0 && minor <= w.minorLimit) {
+      store(w.majorStart + w.majorStep * i, minor);
+      ++stored;
+    }
+    remainder += 2 * w.minorLength;
+    if (remainder >= twiceLength) {
+      remainder -= twiceLength;
+      ++offset;
+    }
+  }
+  return stored;
+}
+
+}  // namespace
+
+void Line(int x1, int y1, int x2, int y2, int colour) {
+  const uint8_t attribute = AttributeOf(colour);
+  // The same pixels whichever end is given first.
+  if (std::pair(x2, y2) < std::pair(x1, y1)) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const int64_t dx = static_cast<int64_t>(x2) - x1;  // >= 0
+  const int64_t dy = static_cast<int64_t>(y2) - y1;
+  const int64_t ady = dy < 0 ? -dy : dy;
+  const int64_t yStep = dy < 0 ? -1 : 1;
+  int64_t stored = 0;
+  if (dx == 0 && dy == 0) {
+    if (internal::OnScreen(x1, y1)) {
+      StorePixel(x1, y1, attribute);
+      stored = 1;
+    }
+  } else if (dx >= ady) {
+    stored = Walk(MajorWalk{x1, 1, kMaxX, y1, yStep, kMaxY, dx, ady}, [&](int64_t x, int64_t y) {
+      StorePixel(static_cast<int>(x), static_cast<int>(y), attribute);
+    });
+  } else {
+    stored = Walk(MajorWalk{y1, yStep, kMaxY, x1, 1, kMaxX, ady, dx}, [&](int64_t y, int64_t x) {
+      StorePixel(static_cast<int>(x), static_cast<int>(y), attribute);
+    });
+  }
+  pacing::ChargeDrawing(pacing::Work::kLine, stored);
+}
+
+void Box(int x1, int y1, int x2, int y2, int colour) {
+  const uint8_t attribute = AttributeOf(colour);
+  const int64_t left = std::min(x1, x2), right = std::max(x1, x2);
+  const int64_t top = std::min(y1, y2), bottom = std::max(y1, y2);
+  int64_t stored = ClippedSpan(left, right, top, attribute);
+  if (bottom != top) stored += ClippedSpan(left, right, bottom, attribute);
+  if (bottom - top >= 2) {
+    stored += ClippedColumn(left, top + 1, bottom - 1, attribute);
+    if (right != left) stored += ClippedColumn(right, top + 1, bottom - 1, attribute);
+  }
+  pacing::ChargeDrawing(pacing::Work::kBox, stored);
+}
+
+void FilledBox(int x1, int y1, int x2, int y2, int colour) {
+  const uint8_t attribute = AttributeOf(colour);
+  const int64_t top = std::max<int64_t>(std::min(y1, y2), 0);
+  const int64_t bottom = std::min<int64_t>(std::max(y1, y2), kMaxY);
+  const int64_t left = std::min(x1, x2), right = std::max(x1, x2);
+  int64_t stored = 0;
+  for (int64_t y = top; y <= bottom; ++y) stored += ClippedSpan(left, right, y, attribute);
+  pacing::ChargeDrawing(pacing::Work::kFill, stored);
+}
+
+void Circle(int centreX, int centreY, int radius, int colour) {
+  // Circles larger than this are not drawn (no caller comes near it).
+  constexpr int64_t kLargestRadius = 1 << 20;
+  const uint8_t attribute = AttributeOf(colour);
+  const int64_t cx = centreX, cy = centreY, r = radius;
+  int64_t stored = 0;
+  const bool touchesScreen = cx + r >= 0 && cx - r <= kMaxX && cy + r >= 0 && cy - r <= kMaxY;
+  if (r >= 0 && r <= kLargestRadius && touchesScreen) {
+    const bool inside = cx - r >= 0 && cx + r <= kMaxX && cy - r >= 0 && cy + r <= kMaxY;
+    const auto plot = [&](int64_t x, int64_t y) {
+      if (inside || (x >= 0 && x <= kMaxX && y >= 0 && y <= kMaxY)) {
+        StorePixel(static_cast<int>(x), static_cast<int>(y), attribute);
+        ++stored;
+      }
+    };
+    // Midpoint circle over the octant from the top to the diagonal, mirrored into the other
+    // seven: in column x the row steps inwards when the midpoint (x, y - 1/2) lies outside.
+    int64_t x = 0, y = r;
+    while (x <= y) {
+      plot(cx + x, cy + y), plot(cx - x, cy + y), plot(cx + x, cy - y), plot(cx - x, cy - y);
+      plot(cx + y, cy + x), plot(cx - y, cy + x), plot(cx + y, cy - x), plot(cx - y, cy - x);
+      ++x;
+      if (x * x + y * y - y >= r * r) --y;
+    }
+  }
+  pacing::ChargeDrawing(pacing::Work::kCircle, stored);
+}
+
+}  // namespace platform

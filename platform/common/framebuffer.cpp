@@ -1,0 +1,86 @@
+// The screen's state: pixels, palette, graphics mode and the current point.
+#include "platform/common/framebuffer.h"
+
+#include <cstring>
+
+#include "platform/backend.h"
+#include "platform/common/pacing.h"
+#include "platform/common/run_state.h"
+
+namespace platform {
+namespace internal {
+
+Screen screen;
+
+void ResetScreen() {
+  std::memset(screen.pixels, 0, sizeof screen.pixels);
+  std::memset(screen.ghost, 0, sizeof screen.ghost);
+  std::memset(screen.palette, 0, sizeof screen.palette);
+  screen.modeSelected = false;
+  screen.current = Point{};
+}
+
+}  // namespace internal
+
+using internal::screen;
+
+void ScreenSelectMode() {
+  std::memset(screen.pixels, 0, sizeof screen.pixels);
+  std::memset(screen.ghost, 0, sizeof screen.ghost);
+  std::memset(screen.palette, 0, sizeof screen.palette);
+  screen.modeSelected = true;
+  backend::ModeSelected();
+  pacing::ChargeDrawing(pacing::Work::kFill, internal::kPixelCount);
+}
+
+bool ScreenModeSelected() {
+  return screen.modeSelected;
+}
+
+void ScreenClear(int colour) {
+  internal::StoreSpan(0, 0, internal::kPixelCount, internal::AttributeOf(colour));
+  pacing::ChargeDrawing(pacing::Work::kFill, internal::kPixelCount);
+}
+
+void SetPixel(int x, int y, int colour) {
+  screen.current = Point{x, y};
+  const bool shown = internal::OnScreen(x, y);
+  if (shown) internal::StorePixel(x, y, internal::AttributeOf(colour));
+  pacing::ChargeDrawing(pacing::Work::kPoint, shown ? 1 : 0);
+}
+
+int GetPixel(int x, int y) {
+  return internal::OnScreen(x, y) ? screen.pixels[y * kScreenWidth + x] : 0;
+}
+
+Point CurrentPoint() {
+  return screen.current;
+}
+void SetCurrentPoint(Point point) {
+  screen.current = point;
+}
+
+void SetPaletteAttribute(int attribute, int32_t colourValue) {
+  if (attribute < 0 || attribute >= kAttributeCount) return;
+  screen.palette[attribute] = colourValue;
+  pacing::ChargeDrawing(pacing::Work::kPalette, 0);
+}
+
+int32_t PaletteAttribute(int attribute) {
+  if (attribute < 0 || attribute >= kAttributeCount) return 0;
+  return screen.palette[attribute];
+}
+
+const uint8_t* Framebuffer() {
+  return screen.pixels;
+}
+
+backend::ShownRgb backend::ShownColour(int32_t colourValue) {
+  const auto component = [colourValue](int shift) {
+    const auto v = static_cast<uint8_t>((static_cast<uint32_t>(colourValue) >> shift) & 63u);
+    return static_cast<uint8_t>((v << 2) | (v >> 4));
+  };
+  return ShownRgb{component(0), component(8), component(16)};
+}
+
+}  // namespace platform

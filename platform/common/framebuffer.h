@@ -1,0 +1,48 @@
+// The framebuffer as the shared part of the platform layer stores into it. Every store of a
+// non-zero colour is also kept in the ghost buffer until the next present, so that a pixel drawn
+// and erased between two frames still shows in the frame (see pacing.h).
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace platform::internal {
+
+constexpr int kPixelCount = kScreenWidth * kScreenHeight;
+
+struct Screen {
+  uint8_t pixels[kPixelCount];
+  uint8_t ghost[kPixelCount];
+  int32_t palette[kAttributeCount];
+  bool modeSelected;
+  Point current;
+};
+extern Screen screen;
+
+// The attribute a colour argument stands for: its low four bits.
+inline uint8_t AttributeOf(int colour) {
+  return static_cast<uint8_t>(colour & (kAttributeCount - 1));
+}
+
+inline bool OnScreen(int x, int y) {
+  return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
+}
+
+// Stores one attribute at an on-screen point.
+inline void StorePixel(int x, int y, uint8_t attribute) {
+  const int index = y * kScreenWidth + x;
+  screen.pixels[index] = attribute;
+  if (attribute != 0) screen.ghost[index] = attribute;
+}
+
+// Stores a horizontal run of `length` on-screen pixels starting at (x, y).
+inline void StoreSpan(int x, int y, int length, uint8_t attribute) {
+  const int index = y * kScreenWidth + x;
+  std::memset(screen.pixels + index, attribute, static_cast<std::size_t>(length));
+  if (attribute != 0)
+    std::memset(screen.ghost + index, attribute, static_cast<std::size_t>(length));
+}
+
+}  // namespace platform::internal

@@ -1,0 +1,32 @@
+// Keyboard polling: tells the backend when the program only waits for a key.
+#include "platform/backend.h"
+#include "platform/common/pacing.h"
+#include "platform/common/run_state.h"
+
+namespace platform {
+namespace {
+
+struct PollState {
+  bool lastPollEmpty = false;
+  uint64_t activityAtLastPoll = 0;
+};
+PollState polls;
+
+}  // namespace
+
+void internal::ResetKeyboard() {
+  polls = PollState{};
+}
+
+KeyPress KeyPoll() {
+  // Only waiting: the previous poll found nothing and nothing was drawn or sounded since.
+  const bool onlyWaiting =
+      polls.lastPollEmpty && pacing::ActivityCount() == polls.activityAtLastPoll;
+  if (onlyWaiting) pacing::BeforeKeyWait();
+  const KeyPress key = backend::PollKey(onlyWaiting);
+  polls.lastPollEmpty = key.kind == KeyKind::kNone;
+  polls.activityAtLastPoll = pacing::ActivityCount();
+  return key;
+}
+
+}  // namespace platform

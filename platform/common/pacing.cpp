@@ -1,0 +1,163 @@
+#include "platform/common/pacing.h"
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "platform/backend.h"
+#include "platform/common/framebuffer.h"
+
+namespace platform::pacing {
+namespace {
+
+// --- Costs on the virtual clock -----------------------------------------------------------------
+// First guesses, to be tuned by measurement so that on a player's screen:
+//   - two weaponless ships close from 580 to 30 (275 combat steps) in 4 to 6 s;
+//   - an unarmed ship closes on an unarmed planet (510 steps) in 7 to 10 s;
+//   - one explosion (200 particle steps of 20 particles) lasts 0.3 to 0.6 s;
+//   - one ship's debris (500 steps of 80 particles) lasts 1.5 to 3 s;
+//   - a torpedo that misses at rest (75 flight steps, each drawing and erasing a cross of about
+//     30 pixels) is visible in at least 10 successive frames;
+//   - a fighter's launch animation (about 30 to 110 points, each drawn and erased) shows in at
+//     least 3 frames.
+// A combat step of two ships erases and redraws two triangles and two shield circles and writes
+// about 70 text cells: about 4 points, 12 lines, 2 to 4 circles and 8 text writes, some 330
+// pixels. The costs below give such a step about 17 ms, so 275 steps take about 4.8 s.
+struct Cost {
+  double perCallSeconds;
+  double perUnitSeconds;
+};
+constexpr Cost kCosts[] = {
+    {400e-6, 5e-6},   // kPoint
+    {200e-6, 5e-6},   // kLine
+    {300e-6, 5e-6},   // kCircle
+    {200e-6, 5e-6},   // kBox
+    {200e-6, 5e-8},   // kFill
+    {1000e-6, 2e-7},  // kImage
+    {50e-6, 150e-6},  // kText, per cell
+    {20e-6, 0.0},     // kPalette
+};
+constexpr double kPauseSecondsPerCount = 50e-6;
+// While fast-forward is held the clock advances this much of each cost, and every tone lasts one
+// timer period.
+constexpr double kFastForwardScale = 0.1;
+constexpr double kFramesPerSecond = 60.0;
+// -------------------------------------------------------------------------------------------------
+
+struct State {
+  double clockSeconds = 0;
+  int64_t nextFrame = 1;  // index of the next frame time, in 1/60 s
+  int64_t framesPresented = 0;
+  uint64_t activity = 0;
+  bool dirty = false;  // drawn since the last present
+  bool fastForward = false;
+};
+State state;
+Mode mode = Mode::kModel;
+FrameObserver observer;
+uint8_t composed[internal::kPixelCount];
+
+void Advance(double seconds) {
+  state.clockSeconds += state.fastForward ? seconds * kFastForwardScale : seconds;
+}
+
+double FrameTime(int64_t frame) {
+  return static_cast<double>(frame) / kFramesPerSecond;
+}
+
+// Moves the frame schedule past the clock; true when a frame time was passed.
+bool PassFrameTimes() {
+  if (state.clockSeconds < FrameTime(state.nextFrame)) return false;
+  state.nextFrame = static_cast<int64_t>(std::floor(state.clockSeconds * kFramesPerSecond)) + 1;
+  return true;
+}
+
+void CatchUp() {
+  backend::WaitUntil(state.clockSeconds);
+  state.fastForward = backend::FastForward();
+}
+
+void PresentIfDrawn() {
+  if (mode == Mode::kModel && state.dirty) PresentFrame();
+}
+
+}  // namespace
+
+void SetMode(Mode newMode) {
+  mode = newMode;
+}
+Mode CurrentMode() {
+  return mode;
+}
+double VirtualSeconds() {
+  return state.clockSeconds;
+}
+int64_t FramesPresented() {
+  return state.framesPresented;
+}
+void SetFrameObserver(FrameObserver newObserver) {
+  observer = std::move(newObserver);
+}
+uint64_t ActivityCount() {
+  return state.activity;
+}
+
+void ResetClock() {
+  state = State{};
+}
+
+void PresentFrame() {
+  auto& screen = internal::screen;
+  if (!screen.modeSelected) return;
+  for (int i = 0; i < internal::kPixelCount; ++i) {
+    composed[i] = screen.pixels[i] != 0 ? screen.pixels[i] : screen.ghost[i];
+  }
+  backend::Present(composed, screen.palette, state.clockSeconds);
+  if (observer) observer(composed, screen.palette, state.clockSeconds);
+  ++state.framesPresented;
+  std::memset(screen.ghost, 0, sizeof screen.ghost);
+  state.dirty = false;
+}
+
+void ChargeDrawing(Work work, int64_t units) {
+  const Cost& cost = kCosts[static_cast<int>(work)];
+  ++state.activity;
+  state.dirty = true;
+  Advance(cost.perCallSeconds + static_cast<double>(units) * cost.perUnitSeconds);
+  if (mode == Mode::kModel && PassFrameTimes()) {
+    PresentFrame();
+    CatchUp();
+  }
+}
+
+void Tone(int frequencyHz, int periods) {
+  ++state.activity;
+  if (periods <= 0) return;
+  PresentIfDrawn();
+  state.fastForward = backend::FastForward();
+  const int sounded = state.fastForward ? 1 : periods;
+  backend::Tone(frequencyHz, sounded, state.clockSeconds);
+  state.clockSeconds += sounded * kTimerPeriodSeconds;
+  if (mode == Mode::kModel) {
+    PassFrameTimes();
+    CatchUp();
+  }
+}
+
+void Pause(int counts) {
+  ++state.activity;
+  if (counts <= 0) return;
+  PresentIfDrawn();
+  Advance(counts * kPauseSecondsPerCount);
+  if (mode == Mode::kModel) {
+    PassFrameTimes();
+    CatchUp();
+  }
+}
+
+void BeforeKeyWait() {
+  PresentIfDrawn();
+  state.fastForward = backend::FastForward();
+}
+
+}  // namespace platform::pacing

@@ -1,0 +1,69 @@
+// The pacing model: a virtual clock that every drawing call, tone, silence and busy pause
+// advances by its cost. When the clock passes the next frame time (60 frames a second) the
+// frame is composed and handed to the backend, and the backend waits until the wall clock has
+// caught up. Before every tone, pause and key wait the frame drawn so far is presented.
+//
+// Persistence: a pixel drawn in a non-zero colour during a frame interval shows in that frame
+// even when it was erased again before the present, as on a phosphor screen; the frame after
+// shows only what is still drawn plus what its own interval drew.
+//
+// Run state (clock, frame count) starts afresh with PlatformStartRun; the mode and the frame
+// observer are settings that stay as they are set.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace platform::pacing {
+
+enum class Mode {
+  kModel,  // frames at 60 Hz of the virtual clock, with waiting (the default)
+  kOff,    // no presents but PresentFrame's, no waiting; the clock still runs
+};
+void SetMode(Mode mode);
+Mode CurrentMode();
+
+// The virtual clock in seconds since the start of the run.
+double VirtualSeconds();
+// Frames presented in this run.
+int64_t FramesPresented();
+
+// Receives every presented frame: 640*480 composed attributes, the 16 colour values, the clock.
+using FrameObserver =
+    std::function<void(const uint8_t* attributes, const int32_t* palette, double virtualSeconds)>;
+void SetFrameObserver(FrameObserver observer);
+
+// Presents the frame now (in either mode), if the graphics mode is selected.
+void PresentFrame();
+
+// --- used by the shared platform layer ---
+
+// What a drawing call did; each kind has a cost per call and a cost per unit.
+enum class Work {
+  kPoint,    // units: pixels set
+  kLine,     // units: pixels set
+  kCircle,   // units: pixels set
+  kBox,      // outline; units: pixels set
+  kFill,     // filled box, clear, mode select; units: pixels filled
+  kImage,    // units: pixels put
+  kText,     // units: character cells written
+  kPalette,  // no units
+};
+void ChargeDrawing(Work work, int64_t units);
+
+// A tone of `frequencyHz` (0: silence) for `periods` timer periods: presents the frame, sounds
+// it through the backend and returns when it has run its course.
+void Tone(int frequencyHz, int periods);
+// A busy pause of `counts` counts.
+void Pause(int counts);
+// Called before a poll that only waits for a key: presents the frame drawn so far.
+void BeforeKeyWait();
+
+// Rises with every drawing call, tone and pause: a poll that follows an empty poll with the
+// same count only waits.
+uint64_t ActivityCount();
+
+// Puts the clock and the frame count back to 0.
+void ResetClock();
+
+}  // namespace platform::pacing

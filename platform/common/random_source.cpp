@@ -1,0 +1,35 @@
+// The free-running random source: a 32-bit permuted congruential generator with a fixed seed,
+// giving reals of 24 random bits in [0, 1).
+#include <cstdint>
+
+#include "platform/common/run_state.h"
+
+namespace platform {
+namespace {
+
+constexpr uint64_t kSeed = 0x853C49E6748FEA9BULL;
+constexpr uint64_t kIncrement = 0xDA3E39CB94B95BDBULL;  // odd
+constexpr uint64_t kMultiplier = 6364136223846793005ULL;
+
+uint64_t state = kSeed;
+
+uint32_t Next32() {
+  const uint64_t old = state;
+  state = old * kMultiplier + kIncrement;
+  const auto xorShifted = static_cast<uint32_t>(((old >> 18) ^ old) >> 27);
+  const auto rotation = static_cast<uint32_t>(old >> 59);
+  return (xorShifted >> rotation) | (xorShifted << ((32 - rotation) & 31));
+}
+
+}  // namespace
+
+void internal::ResetRandomSource() {
+  state = kSeed;
+}
+
+float RandomReal() {
+  // The top 24 bits fill a float's mantissa exactly, so the result is below 1.
+  return static_cast<float>(Next32() >> 8) * (1.0f / 16777216.0f);
+}
+
+}  // namespace platform

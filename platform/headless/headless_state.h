@@ -1,0 +1,9 @@
+// What the parts of the headless backend reset when a run starts.
+#pragma once
+
+namespace platform::headless::internal {
+
+void ResetKeys();
+void ResetTones();
+
+}  // namespace platform::headless::internal

@@ -1,0 +1,29 @@
+// The headless tone generator: a log of what would have sounded.
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/headless_state.h"
+
+namespace platform {
+namespace {
+
+std::vector<headless::ToneRecord> tones;
+
+}  // namespace
+
+void headless::internal::ResetTones() {
+  tones.clear();
+}
+const std::vector<headless::ToneRecord>& headless::Tones() {
+  return tones;
+}
+void headless::ClearTones() {
+  tones.clear();
+}
+
+void backend::Tone(int frequencyHz, int periods, double virtualSeconds) {
+  tones.push_back(headless::ToneRecord{frequencyHz, periods, virtualSeconds});
+}
+
+}  // namespace platform
