@@ -1,0 +1,124 @@
+// The player's backend: a window, the keyboard, a tone generator and a wall clock that runs the
+// pacing model in real time. Holding Tab is fast-forward: the pacing model then runs its clock
+// ten times faster and shortens the tones.
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "platform/backend.h"
+#include "platform/common/run_state.h"
+#include "platform/sdl/sdl_internal.h"
+
+namespace platform::backend {
+namespace {
+
+// A poll that only waits blocks this long for an event: about one frame.
+constexpr int kWaitingPoll_ms = 16;
+// The status of a run that cannot open its window (the viewer's fatal-error status).
+constexpr int kDisplayFailureStatus = 1;
+
+void ReleaseDevices() {
+  sdl::ToneClose();
+  sdl::WindowClose();
+  SDL_Quit();
+  std::fflush(nullptr);
+}
+
+}  // namespace
+
+void Init() {
+  // The backend catches SIGINT and SIGTERM itself and ends the run at the next poll or wait.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl::EventsInstallSignalHandlers();
+  sdl::EventsReset();
+  sdl::ClockReset();
+}
+
+void ModeSelected() {
+  if (!sdl::WindowOpen()) {
+    std::fprintf(stderr, "ZEM: cannot open the window: %s\n", SDL_GetError());
+    ReleaseDevices();
+    std::exit(kDisplayFailureStatus);
+  }
+  sdl::ToneOpen();
+}
+
+void Present(const uint8_t* attributes, const int32_t* palette, double /*virtualSeconds*/) {
+  sdl::EventsService();
+  sdl::WindowShow(attributes, palette);
+}
+
+void WaitUntil(double virtualSeconds) {
+  for (;;) {
+    sdl::EventsService();
+    const double remaining = sdl::ClockDue(virtualSeconds) - sdl::ClockNow();
+    if (remaining <= 0.0) return;
+    sdl::WindowFlush();
+    if (sdl::WindowIsOpen() && remaining > 0.002) {
+      // Whole milliseconds on the event queue, the rest in a plain sleep.
+      sdl::EventsWait(static_cast<int>(std::min(remaining * 1000.0 - 1.0, 100.0)));
+    } else {
+      std::this_thread::sleep_for(std::chrono::duration<double>(std::min(remaining, 0.1)));
+    }
+  }
+}
+
+KeyPress PollKey(bool onlyWaiting) {
+  if (!sdl::WindowIsOpen()) return sdl::EventsTerminalKey(onlyWaiting);
+  sdl::EventsService();
+  const KeyPress key = sdl::EventsTakeKey();
+  if (key.kind != KeyKind::kNone || !onlyWaiting) return key;
+  sdl::WindowFlush();
+  sdl::EventsWait(kWaitingPoll_ms);
+  return sdl::EventsTakeKey();
+}
+
+void Tone(int frequencyHz, int periods, double virtualSeconds) {
+  if (!sdl::ToneOpenAttempted()) sdl::ToneOpen();
+  sdl::ToneQueue(frequencyHz, periods, virtualSeconds);
+}
+
+bool FastForward() {
+  return sdl::EventsFastForwardHeld();
+}
+
+void Exit(int status) {
+  sdl::ToneDrain();
+  if (const std::string& fatal = internal::ReportedFatalMessage(); !fatal.empty()) {
+    std::fprintf(stderr, "ZEM: %s\n", fatal.c_str());
+  }
+  ReleaseDevices();
+  std::exit(status);
+}
+
+Failure ReplaceProgram(const char* path) {
+  std::string program = path;
+  if (program.find('/') == std::string::npos) program = "./" + program;
+  if (access(program.c_str(), X_OK) != 0) return Failure::kFileNotFound;
+  const bool hadWindow = sdl::WindowIsOpen();
+  ReleaseDevices();
+  char* arguments[] = {program.data(), nullptr};
+  execv(program.c_str(), arguments);
+  // The program could not be started after all: carry on as before, so the viewer can show
+  // the failure.
+  if (hadWindow) ModeSelected();
+  return Failure::kFileNotFound;
+}
+
+}  // namespace platform::backend
+
+namespace platform::sdl {
+
+void RunQuitHandler() {
+  if (const QuitHandler handler = internal::InstalledQuitHandler()) handler();
+  backend::Exit(0);
+}
+
+}  // namespace platform::sdl

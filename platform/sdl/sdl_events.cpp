@@ -1,0 +1,205 @@
+// The event pump: keys into a small queue, Tab as the fast-forward control, F11 and Alt+Enter
+// for fullscreen, and the requests to end the run (window closed, SIGINT, SIGTERM), which are
+// acted on at the next poll, present or wait by calling the viewer's quit handler.
+#include <SDL.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <deque>
+
+#include "platform/backend.h"
+#include "platform/sdl/sdl_internal.h"
+
+namespace platform::sdl {
+namespace {
+
+// The keyboard buffer holds this many keys; further keys are dropped until it is read.
+constexpr std::size_t kKeyQueueLimit = 32;
+// How long one waiting poll of the terminal blocks.
+constexpr int kTerminalWait_ms = 16;
+
+std::deque<KeyPress> keyQueue;
+bool fastForwardHeld = false;
+bool closeRequested = false;
+volatile std::sig_atomic_t signalRequested = 0;
+
+extern "C" void OnTerminationSignal(int) {
+  signalRequested = 1;
+}
+
+void QueueKey(KeyKind kind, int code) {
+  if (keyQueue.size() < kKeyQueueLimit) keyQueue.push_back(KeyPress{kind, code});
+}
+
+// Scan codes of the extended keys the keyboard delivers as code 0 + scan code.
+int ExtendedScanCode(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_UP:
+      return kScanUp;
+    case SDLK_DOWN:
+      return kScanDown;
+    case SDLK_LEFT:
+      return kScanLeft;
+    case SDLK_RIGHT:
+      return kScanRight;
+    case SDLK_HOME:
+      return 71;
+    case SDLK_PAGEUP:
+      return 73;
+    case SDLK_END:
+      return 79;
+    case SDLK_PAGEDOWN:
+      return 81;
+    case SDLK_INSERT:
+      return 82;
+    case SDLK_DELETE:
+      return 83;
+    default:
+      break;
+  }
+  if (key >= SDLK_F1 && key <= SDLK_F10) return 59 + static_cast<int>(key - SDLK_F1);
+  return 0;
+}
+
+void HandleKeyDown(const SDL_KeyboardEvent& event) {
+  const SDL_Keycode key = event.keysym.sym;
+  const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
+  if (key == SDLK_TAB) {
+    fastForwardHeld = true;
+    return;
+  }
+  if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+    if (!event.repeat) WindowToggleFullscreen();
+    return;
+  }
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      QueueKey(KeyKind::kCharacter, kKeyEnter);
+      return;
+    case SDLK_ESCAPE:
+      QueueKey(KeyKind::kCharacter, kKeyEscape);
+      return;
+    case SDLK_BACKSPACE:
+      QueueKey(KeyKind::kCharacter, 8);
+      return;
+    default:
+      break;
+  }
+  if (const int scan = ExtendedScanCode(key); scan != 0) QueueKey(KeyKind::kExtended, scan);
+  // Printable characters arrive as text input, with Shift and the keyboard layout applied.
+}
+
+void HandleText(const char* text) {
+  for (const char* p = text; *p != '\0'; ++p) {
+    const auto byte = static_cast<unsigned char>(*p);
+    if (byte >= 0x20 && byte <= 0x7E) QueueKey(KeyKind::kCharacter, byte);
+  }
+}
+
+void HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closeRequested = true;
+      break;
+    case SDL_KEYDOWN:
+      HandleKeyDown(event.key);
+      break;
+    case SDL_KEYUP:
+      if (event.key.keysym.sym == SDLK_TAB) fastForwardHeld = false;
+      break;
+    case SDL_TEXTINPUT:
+      HandleText(event.text.text);
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          closeRequested = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          fastForwardHeld = false;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          WindowRedraw();
+          break;
+        default:
+          break;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void ActOnQuitRequest() {
+  if (!closeRequested && signalRequested == 0) return;
+  static bool quitting = false;
+  if (quitting) return;  // the handler is running and has come back here through a wait
+  quitting = true;
+  RunQuitHandler();
+}
+
+}  // namespace
+
+void EventsInstallSignalHandlers() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  struct sigaction action = {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+void EventsReset() {
+  keyQueue.clear();
+  fastForwardHeld = false;
+}
+
+void EventsService() {
+  if (WindowIsOpen()) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+  }
+  ActOnQuitRequest();
+}
+
+void EventsWait(int timeout_ms) {
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) HandleEvent(event);
+  EventsService();
+}
+
+KeyPress EventsTakeKey() {
+  if (keyQueue.empty()) return KeyPress{};
+  const KeyPress key = keyQueue.front();
+  keyQueue.pop_front();
+  return key;
+}
+
+KeyPress EventsTerminalKey(bool onlyWaiting) {
+  ActOnQuitRequest();
+  pollfd input = {STDIN_FILENO, POLLIN, 0};
+  const int timeout_ms = onlyWaiting ? kTerminalWait_ms : 0;
+  if (poll(&input, 1, timeout_ms) <= 0 || (input.revents & (POLLIN | POLLHUP)) == 0) {
+    ActOnQuitRequest();
+    return KeyPress{};
+  }
+  unsigned char byte = 0;
+  if (read(STDIN_FILENO, &byte, 1) == 1) {
+    return KeyPress{KeyKind::kCharacter, byte == '\n' ? kKeyEnter : byte};
+  }
+  // Standard input is closed: no key will ever come from it. A single poll finds nothing (so
+  // discarding typed keys ends), and a wait for a key ends as if Enter had been pressed.
+  if (!onlyWaiting) return KeyPress{};
+  return KeyPress{KeyKind::kCharacter, kKeyEnter};
+}
+
+bool EventsFastForwardHeld() {
+  return fastForwardHeld;
+}
+
+}  // namespace platform::sdl

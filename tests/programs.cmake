@@ -1,0 +1,12 @@
+# Tests that drive whole programs. Included by tests/CMakeLists.txt after the area programs.
+
+# --- the player's program (SDL backend): sound recording and the end-to-end run under Xvfb ---
+if(TARGET ZEM AND TARGET test_tools)
+  # Plays the viewer's sounds through the SDL backend; the sound test records it.
+  add_executable(zem_sound_recorder ${CMAKE_CURRENT_SOURCE_DIR}/tools/programs/sound_recorder.cpp)
+  target_link_libraries(zem_sound_recorder PRIVATE zem_viewer zem_platform_sdl)
+  add_dependencies(test_tools zem_sound_recorder ZEM)
+  target_compile_definitions(test_tools PRIVATE
+    ZEM_SOUND_RECORDER_PATH="$<TARGET_FILE:zem_sound_recorder>"
+    ZEM_PLAYER_PATH="$<TARGET_FILE:ZEM>")
+endif()
