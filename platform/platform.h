@@ -65,10 +65,6 @@ void SetQuitHandler(QuitHandler handler);
 // it when the run ends.
 void ReportFatal(std::string_view message);
 
-// Called first by the viewer's fatal-error stop with the failure's message, before it writes
-// anything or waits for a key.
-void ReportFatal(std::string_view message);
-
 // ---------------------------------------------------------------------------------------------
 // Graphics screen: 640x480 pixels of palette attributes 0..15. Points outside are clipped. A
 // colour argument outside 0..15 stands for the attribute of its low four bits.
