@@ -135,11 +135,13 @@ kit::Bytes BuildBattleFile(const toml::table& document, const std::string& sourc
         if (!unchecked) {
           const auto problems = BattleRecordProblems(record);
           if (!problems.empty()) {
+            // The message points at the field's line, or at the battle's when it was left out.
             const auto& problem = problems.front();
-            const std::string leftOut =
-                element.as_table()->contains(problem.field) ? "" : " (left out, so 0)";
-            throw KitError(Where(source, element) + ": " + BattleLabel(number, record) + ": " +
-                           problem.message + leftOut + kUncheckedHint);
+            const toml::node* given = element.as_table()->get(problem.field);
+            const std::string leftOut = given != nullptr ? "" : " (left out, so 0)";
+            throw KitError(Where(source, given != nullptr ? *given : element) + ": " +
+                           BattleLabel(number, record) + ": " + problem.message + leftOut +
+                           kUncheckedHint);
           }
         }
         records.push_back(record);

@@ -33,7 +33,11 @@ GlyphBitmaps RenderOutlineFont(const std::string& path, int pixelSize, const Cod
     if (map[g] == 0) continue;
     const FT_UInt index = FT_Get_Char_Index(ft.face, static_cast<FT_ULong>(map[g]));
     if (index == 0) continue;
-    if (FT_Load_Glyph(ft.face, index, FT_LOAD_TARGET_MONO) != 0) continue;
+    // The auto-hinter keeps a bold face's stems full and even in one-bit rendering; the
+    // font's own hints thin them at these sizes.
+    if (FT_Load_Glyph(ft.face, index, FT_LOAD_TARGET_MONO | FT_LOAD_FORCE_AUTOHINT) != 0) {
+      continue;
+    }
     if (FT_Render_Glyph(ft.face->glyph, FT_RENDER_MODE_MONO) != 0) continue;
     const FT_Bitmap& b = ft.face->glyph->bitmap;
     if (b.pixel_mode != FT_PIXEL_MODE_MONO) continue;
