@@ -1,0 +1,175 @@
+// Beam weapons: charging and bars, the strength of a shot, and the choice of a fighter target.
+#include "viewer/combat/beams.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kit/battle_writer.h"
+#include "kit/weapon_writer.h"
+#include "platform/platform.h"
+#include "tests/combat/combat_fixture.h"
+#include "viewer/combat/random.h"
+#include "viewer/combat/weapon_specs.h"
+#include "viewer/startup/globals.h"
+
+namespace {
+
+using zem::BattleRecord;
+using zem::i16;
+using zem::Side;
+
+class Beams : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    combattest::StartRun();
+    BattleRecord = combattest::QuietShips();
+    zem::leftX = 305;
+    zem::rightX = 335;
+  }
+  zemtest::TempDir dir;
+};
+
+// Types 1 to 4: damage 15, 25, 10 and 0; crew kill 0, 0, 0 and 10.
+void WriteStrengthTable() {
+  std::vector<zem::WeaponSpec> specs(10);
+  const i16 damage[] = {15, 25, 10, 0};
+  for (int k = 0; k < 4; ++k) {
+    specs[k].name = kit::NameField("Beam " + std::to_string(k + 1));
+    specs[k].damage = damage[k];
+  }
+  specs[3].crewKill = 10;
+  kit::WriteBeamSpecs("BEAMSPEC.DAT", specs);
+}
+
+// The target has mass 79, no shield, no damage and crew 1000, so a shot of damage d and crew
+// kill k leaves hull d + 2 and crew 1000 - k.
+TEST_F(Beams, StrengthScalesWithChargeRoundingToEven) {
+  WriteStrengthTable();
+  struct Case {
+    i16 type, charge, owner;
+    int damage, crewKill;
+  };
+  const Case cases[] = {
+      {1, 70, 1, 10, 0},                      // 10.5
+      {2, 70, 1, 18, 0},                      // 17.5
+      {3, 55, 1, 6, 0},                       // 5.5
+      {4, 55, 1, 0, 6},                       // 5.5
+      {4, 100, 5, 0, 30}, {4, 55, 5, 0, 18},  // tripled after the rounding
+  };
+  for (const Case& c : cases) {
+    for (Side side : {Side::kLeft, Side::kRight}) {
+      BattleRecord = combattest::QuietShips();
+      BattleRecord.leftCrew = BattleRecord.rightCrew = 1000;
+      const bool left = side == Side::kLeft;
+      (left ? BattleRecord.leftBeamType : BattleRecord.rightBeamType) = c.type;
+      (left ? BattleRecord.leftBeamCount : BattleRecord.rightBeamCount) = 2;
+      (left ? BattleRecord.leftOwner : BattleRecord.rightOwner) = c.owner;
+      (left ? zem::leftBeamCharge : zem::rightBeamCharge)[2] = c.charge;
+      zem::FireBeamAtShip(side, 2);
+      const i16 hull = left ? BattleRecord.rightDamage : BattleRecord.leftDamage;
+      const i16 crew = left ? BattleRecord.rightCrew : BattleRecord.leftCrew;
+      EXPECT_EQ(hull, c.damage + 2) << "type " << c.type << " charge " << c.charge;
+      EXPECT_EQ(crew, 1000 - c.crewKill) << "type " << c.type << " charge " << c.charge;
+      EXPECT_EQ((left ? zem::leftBeamCharge : zem::rightBeamCharge)[2], 0);
+    }
+  }
+}
+
+TEST_F(Beams, ATypeOutsideOneToTenFiresWithTheRecordReadLast) {
+  WriteStrengthTable();
+  zem::ReadBeamSpec(2);  // as the combat screen reads the other side's beam
+  BattleRecord.leftBeamType = 0;
+  BattleRecord.leftBeamCount = 1;
+  zem::leftBeamCharge[1] = 100;
+  zem::FireBeamAtShip(Side::kLeft, 1);
+  EXPECT_EQ(BattleRecord.rightDamage, 25 + 2);
+}
+
+TEST_F(Beams, ChargingDrawsOncePerBeamAndStopsAtOneHundred) {
+  BattleRecord.leftBeamCount = 3;
+  zem::leftBeamCharge[1] = 100;
+  zem::leftBeamCharge[2] = 99;
+  zem::leftBeamCharge[3] = 0;
+  zem::SeedRandom(2);  // entries 3, 4, 5: 534, 387, 227 give 1, 0, 0
+  combattest::DrawLog log;
+  zem::ChargeBeams(Side::kLeft);
+  EXPECT_EQ(log.draws().size(), 3u);
+  EXPECT_EQ(zem::leftBeamCharge[1], 100);
+  EXPECT_EQ(zem::leftBeamCharge[2], 99);
+  EXPECT_EQ(zem::leftBeamCharge[3], 0);
+  zem::SeedRandom(0);  // 411, 357, 534: 0, 0, 1
+  zem::leftBeamCharge[3] = 100;
+  zem::ChargeBeams(Side::kLeft);
+  EXPECT_EQ(zem::leftBeamCharge[3], 100);
+  zem::ChargeBeams(Side::kRight);  // no beams: no draws
+  EXPECT_EQ(log.draws().size(), 6u);
+}
+
+TEST_F(Beams, BarsShowTheChargeWithOneColumnAtZero) {
+  struct Case {
+    Side side;
+    i16 beam, charge;
+    int x0, top;
+  };
+  const Case cases[] = {
+      {Side::kLeft, 1, 0, 100, 372},
+      {Side::kLeft, 10, 100, 100, 399},
+      {Side::kRight, 4, 37, 420, 381},
+  };
+  for (const Case& c : cases) {
+    (c.side == Side::kLeft ? zem::leftBeamCharge : zem::rightBeamCharge)[c.beam] = c.charge;
+    zem::DrawBeamBar(c.side, c.beam);
+    for (int y : {c.top, c.top + 1}) {
+      EXPECT_EQ(platform::GetPixel(c.x0 - 1, y), 0);
+      for (int x = c.x0; x <= c.x0 + c.charge; ++x) ASSERT_EQ(platform::GetPixel(x, y), 11) << x;
+      for (int x = c.x0 + c.charge + 1; x <= c.x0 + 101; ++x) {
+        ASSERT_EQ(platform::GetPixel(x, y), 12) << x;
+      }
+      EXPECT_EQ(platform::GetPixel(c.x0 + 102, y), 0);
+    }
+    EXPECT_EQ(platform::GetPixel(c.x0, c.top + 2), 0);
+  }
+}
+
+struct FighterAt {
+  int slot, state, x;
+};
+
+TEST_F(Beams, ABeamHitsTheNearestFighterTiesGoingToTheLowerSlot) {
+  struct Case {
+    const char* what;
+    Side side;
+    std::vector<FighterAt> fighters;
+    int target;
+  };
+  const Case cases[] = {
+      {"nearest", Side::kLeft, {{3, 1, 400}, {5, 1, 310}}, 5},
+      {"tie", Side::kLeft, {{4, 1, 315}, {2, 2, 295}}, 2},
+      {"600 away is out of reach", Side::kLeft, {{7, 1, 905}}, 0},
+      {"599 away is not", Side::kLeft, {{7, 2, 904}}, 7},
+      {"none in flight", Side::kLeft, {{6, 0, 305}}, 0},
+      {"right side", Side::kRight, {{1, 1, 300}, {12, 1, 340}, {11, 1, 330}}, 11},
+  };
+  for (const Case& c : cases) {
+    const bool left = c.side == Side::kLeft;
+    auto& state = left ? zem::rightFighterState : zem::leftFighterState;
+    auto& x = left ? zem::rightFighterX : zem::leftFighterX;
+    auto& charge = left ? zem::leftBeamCharge : zem::rightBeamCharge;
+    state.fill(0);
+    for (const FighterAt& f : c.fighters) {
+      state[f.slot] = static_cast<i16>(f.state);
+      x[f.slot] = static_cast<i16>(f.x);
+    }
+    charge[3] = 45;
+    combattest::DrawLog log;
+    zem::FireBeamAtFighter(c.side, 3);
+    EXPECT_TRUE(log.draws().empty()) << c.what;
+    EXPECT_EQ(charge[3], c.target == 0 ? 45 : 0) << c.what;
+    for (const FighterAt& f : c.fighters) {
+      EXPECT_EQ(state[f.slot], f.slot == c.target ? 0 : f.state) << c.what << " slot " << f.slot;
+    }
+  }
+}
+
+}  // namespace
