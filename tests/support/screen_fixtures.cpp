@@ -1,6 +1,8 @@
 #include "tests/support/screen_fixtures.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 #include "kit/picture_writer.h"
 #include "platform/common/cp437_font.h"
@@ -132,6 +134,103 @@ kit::GlyphRows ScreenshotFont() {
     }
   }
   return glyphs;
+}
+
+namespace {
+
+// A palette given as (red, green, blue) per attribute, stored in the tables' red, blue, green
+// column order.
+std::array<zem::ColourTriple, 5> Palette(const std::array<std::array<int, 3>, 5>& rgb) {
+  std::array<zem::ColourTriple, 5> triples{};
+  for (std::size_t a = 0; a < 5; ++a) {
+    triples[a] = {static_cast<zem::i16>(rgb[a][0]), static_cast<zem::i16>(rgb[a][2]),
+                  static_cast<zem::i16>(rgb[a][1])};
+  }
+  return triples;
+}
+
+kit::Picture Planet(int number) {
+  return MakePicture(
+      96, 88,
+      [number](int x, int y) -> uint8_t {
+        const int dx = x - 47;
+        const int dy = y - 43;
+        const int d2 = dx * dx + dy * dy;
+        if (d2 > 42 * 42) return 0;
+        if (d2 > 40 * 40) return 5;  // rim
+        const int band = (y + (dx * dx) / 60 + number * 3) / 9;
+        return static_cast<uint8_t>(1 + band % 4);
+      },
+      number);
+}
+
+kit::Picture Emblem(int number) {
+  return MakePicture(
+      64, 72,
+      [number](int x, int y) -> uint8_t {
+        // A shield: straight top half, pointed bottom half.
+        const int half = y < 36 ? 30 : 30 - (y - 36) * 30 / 36;
+        const int dx = x - 31;
+        if (dx < -half || dx > half) return 0;
+        if (dx <= -half + 2 || dx >= half - 2 || y < 3) return 1;
+        if ((x + y + number) % 16 < 2 || (x - y + 80) % 16 < 2) return 3;
+        return static_cast<uint8_t>(x < 32 ? 2 : 4);
+      },
+      number);
+}
+
+kit::Picture Ship(int number) {
+  return MakePicture(
+      100, 48,
+      [](int x, int y) -> uint8_t {
+        // A hull pointing right: its height narrows towards the nose.
+        const int half = 22 - x * 20 / 100;
+        const int dy = y - 24;
+        if (dy < -half || dy > half) return 0;
+        if (x < 6) return 5;  // engines
+        if (dy <= -half + 1 || dy >= half - 1) return 1;
+        if (x > 60 && x < 74 && dy > -5 && dy < 5) return 4;  // bridge
+        if ((x / 10) % 2 == 0 && dy > -3 && dy < 3) return 3;
+        return 2;
+      },
+      number);
+}
+
+kit::Picture Wreck() {
+  return MakePicture(
+      100, 48,
+      [](int x, int y) -> uint8_t {
+        const int shard = (x * 7 + y * 13) % 29;
+        if ((x / 12 + y / 8) % 3 != 0) return 0;
+        return static_cast<uint8_t>(shard < 8 ? 1 : shard < 16 ? 2 : 5);
+      },
+      51);
+}
+
+}  // namespace
+
+kit::Picture ShowcasePicture(int number) {
+  static constexpr int kPlanets[] = {1, 2, 3, 4, 24, 25, 26, 27, 28, 39, 40, 41, 42};
+  static constexpr int kEmblems[] = {21, 48, 52, 71, 83, 93, 94, 115, 126, 138, 151};
+  kit::Picture picture;
+  if (std::find(std::begin(kPlanets), std::end(kPlanets), number) != std::end(kPlanets)) {
+    picture = Planet(number);
+    picture.palette =
+        Palette({{{20, 30, 50}, {30, 40, 58}, {16, 24, 44}, {40, 48, 60}, {50, 56, 63}}});
+  } else if (std::find(std::begin(kEmblems), std::end(kEmblems), number) != std::end(kEmblems)) {
+    picture = Emblem(number);
+    picture.palette =
+        Palette({{{60, 50, 10}, {50, 10, 10}, {63, 60, 40}, {10, 10, 45}, {0, 0, 0}}});
+  } else if (number == 51) {
+    picture = Wreck();
+    picture.palette = Palette({{{40, 20, 10}, {25, 25, 25}, {0, 0, 0}, {0, 0, 0}, {55, 35, 5}}});
+  } else {
+    picture = Ship(number);
+    const int tint = (number * 9) % 24;
+    picture.palette =
+        Palette({{{50, 50, 55}, {22 + tint, 26, 34}, {40, 12, 12}, {30, 55, 63}, {63, 40, 10}}});
+  }
+  return picture;
 }
 
 std::vector<int32_t> PaletteValues(const kit::Picture& picture) {

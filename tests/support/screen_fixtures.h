@@ -62,6 +62,10 @@ kit::GlyphRows BlockFont(const std::function<int(int)>& width);
 // A legible font for screenshots: the platform's text characters, one pixel bolder.
 kit::GlyphRows ScreenshotFont();
 
+// Pictures for screenshots, by number: planets at the planet numbers, emblems at the emblem
+// numbers, a wreck at 51 and a ship everywhere else, each with a palette of its own.
+kit::Picture ShowcasePicture(int number);
+
 // The five colour values a picture's palette gives attributes 1..5.
 std::vector<int32_t> PaletteValues(const kit::Picture& picture);
 
