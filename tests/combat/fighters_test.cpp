@@ -1,0 +1,177 @@
+// Fighters: launch into slots, flight, strikes, turning, landing and dogfights.
+#include "viewer/combat/fighters.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/combat/combat_fixture.h"
+#include "viewer/combat/random.h"
+#include "viewer/startup/globals.h"
+
+namespace {
+
+using zem::BattleRecord;
+using zem::i16;
+using zem::Side;
+
+class Fighters : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    combattest::StartRun();
+    BattleRecord = combattest::QuietShips();
+    zem::leftX = 305;
+    zem::rightX = 335;
+  }
+};
+
+struct Flight {
+  std::vector<int> strikeSteps;
+  int turnStep = 0;
+  int landingStep = 0;
+};
+
+// A fighter of `side` launched in step 1 of two ships at rest; the enemy's shield of 100 on mass
+// 159 loses 2 per strike (1 x 80 / 160 + 1).
+Flight FlyOne(Side side) {
+  const bool left = side == Side::kLeft;
+  BattleRecord.leftMass = BattleRecord.rightMass = 159;
+  BattleRecord.leftShield = BattleRecord.rightShield = 100;
+  BattleRecord.leftAmmo = BattleRecord.rightAmmo = 5;
+  i16& enemyShield = left ? BattleRecord.rightShield : BattleRecord.leftShield;
+  i16& ammo = left ? BattleRecord.leftAmmo : BattleRecord.rightAmmo;
+  auto& state = left ? zem::leftFighterState : zem::rightFighterState;
+  Flight flight;
+  zem::LaunchFighter(side);
+  EXPECT_EQ(ammo, 4);
+  EXPECT_EQ(state[1], 1);
+  for (int step = 1; step <= 40; ++step) {
+    const i16 shieldBefore = enemyShield;
+    const i16 stateBefore = state[1];
+    zem::StepFighters();
+    if (enemyShield != shieldBefore) flight.strikeSteps.push_back(step);
+    if (stateBefore == 1 && state[1] == 2) flight.turnStep = step;
+    if (stateBefore == 2 && state[1] == 0) {
+      flight.landingStep = step;
+      EXPECT_EQ(ammo, 5);
+      break;
+    }
+  }
+  return flight;
+}
+
+TEST_F(Fighters, AtRestAFighterStrikesNineTimesAndLandsInItsTwentyFourthStep) {
+  for (Side side : {Side::kLeft, Side::kRight}) {
+    BattleRecord = combattest::QuietShips();
+    zem::leftFighterState.fill(0);
+    zem::rightFighterState.fill(0);
+    const Flight f = FlyOne(side);
+    EXPECT_EQ(f.strikeSteps, (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(f.turnStep, 12);
+    EXPECT_EQ(f.landingStep, 24);
+  }
+}
+
+TEST_F(Fighters, TurnAndLandingTestsAreStrict) {
+  zem::leftFighterState[1] = 1;
+  zem::leftFighterX[1] = 345;  // rightX + 10: not beyond yet
+  zem::leftFighterState[2] = 2;
+  zem::leftFighterX[2] = 305;  // at leftX: not home yet
+  zem::rightFighterState[3] = 1;
+  zem::rightFighterX[3] = 295;  // leftX - 10
+  zem::rightFighterState[4] = 2;
+  zem::rightFighterX[4] = 335;  // at rightX
+  zem::StepFighters();
+  EXPECT_EQ(zem::leftFighterState[1], 1);
+  EXPECT_EQ(zem::leftFighterX[1], 349);
+  EXPECT_EQ(zem::leftFighterState[2], 2);
+  EXPECT_EQ(zem::leftFighterX[2], 301);
+  EXPECT_EQ(zem::rightFighterState[3], 1);
+  EXPECT_EQ(zem::rightFighterX[3], 291);
+  EXPECT_EQ(zem::rightFighterState[4], 2);
+  EXPECT_EQ(zem::rightFighterX[4], 339);
+  zem::StepFighters();
+  EXPECT_EQ(zem::leftFighterState[1], 2);
+  EXPECT_EQ(zem::leftFighterState[2], 0);
+  EXPECT_EQ(zem::leftFighterX[2], 301) << "a fighter that lands is not moved";
+  EXPECT_EQ(zem::rightFighterState[3], 2);
+  EXPECT_EQ(zem::rightFighterState[4], 0);
+  EXPECT_EQ(BattleRecord.leftAmmo, 1);
+  EXPECT_EQ(BattleRecord.rightAmmo, 1);
+}
+
+TEST_F(Fighters, NineteenSlotsSkippingNine) {
+  BattleRecord.rightAmmo = 30;
+  for (int k = 0; k < 19; ++k) zem::LaunchFighter(Side::kRight);
+  for (int s = 1; s <= 20; ++s) EXPECT_EQ(zem::rightFighterState[s], s == 9 ? 0 : 1) << s;
+  EXPECT_EQ(zem::rightFighterX[20], 335);
+  EXPECT_EQ(BattleRecord.rightAmmo, 11);
+  zem::LaunchFighter(Side::kRight);
+  EXPECT_EQ(BattleRecord.rightAmmo, 11) << "no free slot: the store keeps its fighter";
+  EXPECT_EQ(zem::rightFighterState[9], 0);
+  // A freed slot is taken again first.
+  zem::rightFighterState[4] = 0;
+  zem::leftX = 200;
+  zem::rightX = 400;
+  zem::LaunchFighter(Side::kRight);
+  EXPECT_EQ(zem::rightFighterState[4], 1);
+  EXPECT_EQ(zem::rightFighterX[4], 400);
+}
+
+// The left fighter of slot 6 moves from 316 to 320; right fighters in slots 1, 2, ... move from
+// the given x by -4 before the fights. A draw below 100 loses the left fighter.
+TEST_F(Fighters, FightersAtTheSameXFightWhateverTheirRows) {
+  struct Case {
+    const char* what;
+    int entry;  // the table entry of the first dogfight draw
+    std::vector<int> rightStartX;
+    int draws;
+    int leftStateAfter;
+    std::vector<int> rightStatesAfter;
+  };
+  const Case cases[] = {
+      {"one apart: no fight", 1, {325}, 0, 1, {1}},
+      {"entry 1 (411) loses the left one", 1, {324}, 1, 0, {1}},
+      {"entry 21 (495) loses the right one", 21, {324}, 1, 1, {0}},
+      // Lost to the first, the left fighter still meets the second with its own draw: entry 2
+      // (357) loses it once more and both right fighters fly on.
+      {"a lost fighter fights on in the same pass", 1, {324, 330, 324}, 2, 0, {1, 1, 1}},
+      {"then the second right one is lost", 20, {324, 330, 324}, 2, 0, {1, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    zem::leftFighterState.fill(0);
+    zem::rightFighterState.fill(0);
+    zem::leftFighterState[6] = 1;
+    zem::leftFighterX[6] = 316;
+    for (std::size_t k = 0; k < c.rightStartX.size(); ++k) {
+      zem::rightFighterState[k + 1] = 1;
+      zem::rightFighterX[k + 1] = static_cast<i16>(c.rightStartX[k]);
+    }
+    zem::SeedRandom(c.entry - 1);
+    combattest::DrawLog log;
+    zem::StepFighters();
+    EXPECT_EQ(static_cast<int>(log.draws().size()), c.draws) << c.what;
+    for (const combattest::Draw& d : log.draws()) EXPECT_EQ(d.high, 200) << c.what;
+    EXPECT_EQ(zem::leftFighterState[6], c.leftStateAfter) << c.what;
+    for (std::size_t k = 0; k < c.rightStatesAfter.size(); ++k) {
+      EXPECT_EQ(zem::rightFighterState[k + 1], c.rightStatesAfter[k])
+          << c.what << " slot " << k + 1;
+    }
+  }
+}
+
+// An outbound fighter within 19 pixels of the enemy's x strikes: damage 2 and crew kill 2.
+TEST_F(Fighters, OnlyOutboundFightersStrike) {
+  BattleRecord.rightShield = 0;
+  zem::leftFighterState[1] = 1;
+  zem::leftFighterX[1] = 312;  // moves to 316: 19 from rightX
+  zem::leftFighterState[2] = 1;
+  zem::leftFighterX[2] = 311;  // moves to 315: 20 from rightX
+  zem::leftFighterState[3] = 2;
+  zem::leftFighterX[3] = 339;  // returning over the enemy: no strike
+  zem::StepFighters();
+  EXPECT_EQ(BattleRecord.rightDamage, 4);  // one strike: 0 + 3 x 80 / 80 + 1
+  EXPECT_EQ(BattleRecord.rightCrew, 98);
+}
+
+}  // namespace
