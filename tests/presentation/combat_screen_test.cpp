@@ -42,8 +42,8 @@ struct CombatScreen {
     std::vector<std::pair<int, kit::Picture>> pictures;
     for (int n = 1; n <= 42; ++n) pictures.emplace_back(n, MakePicture(104, 92, Stripes, n));
     zemtest::WriteArchive(run.Path("RESOURCE.PLN"), pictures);
-    kit::WriteBeamSpecs(run.Path("BEAMSPEC.DAT"), zemtest::SampleWeaponSpecs("Beam"));
-    kit::WriteTorpedoSpecs(run.Path("TORPSPEC.DAT"), zemtest::SampleWeaponSpecs("Torpedo"));
+    kit::WriteBeamSpecs(run.Path("BEAMSPEC.DAT"), zemtest::NamedWeaponSpecs("Beam"));
+    kit::WriteTorpedoSpecs(run.Path("TORPSPEC.DAT"), zemtest::NamedWeaponSpecs("Torpedo"));
     kit::WriteGlyphFont(run.Path("TECH.MOF"), zemtest::BlockFont([](int) { return 5; }));
     LoadGlyphFont("TECH.MOF");
     for (int row = 1; row <= 15; ++row) PaletteTable[row] = kBuiltInPalette[row];

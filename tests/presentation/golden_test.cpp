@@ -12,8 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "kit/battle_writer.h"
 #include "kit/font_writer.h"
+#include "kit/handoff_writer.h"
 #include "kit/picture_writer.h"
+#include "kit/weapon_writer.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tests/support/fixtures.h"
@@ -79,14 +82,67 @@ void ExpectGolden(const std::string& name, const Screen& screen) {
   }
 }
 
-// The fixture set of the start-up tests (player 3: a battle of the player's ship, then one of
-// the player's planet), with a legible font and pictures that look like what they stand for.
+// Player 3's battles: the player's ship against another player's, then another player's ship
+// against the player's planet; a legible font and pictures that look like what they stand for.
+BattleRecordFields ShipBattle() {
+  BattleRecordFields r;
+  r.seed = 7;
+  r.leftName = kit::NameField("Harrow");
+  r.leftCrew = 240;
+  r.leftOwner = 3;
+  r.leftPicture = 10;
+  r.leftBeamType = 4;
+  r.leftBeamCount = 5;
+  r.leftTorpedoType = 3;
+  r.leftAmmo = 20;
+  r.leftLauncherCount = 2;
+  r.rightName = kit::NameField("Quillon");
+  r.rightCrew = 160;
+  r.rightOwner = 4;
+  r.rightPicture = 12;
+  r.rightBeamType = 6;
+  r.rightBeamCount = 3;
+  r.rightBayCount = 4;
+  r.rightTorpedoType = 1;
+  r.rightAmmo = 12;
+  r.leftShield = 100;
+  r.rightShield = 85;
+  return r;
+}
+
+BattleRecordFields PlanetBattle() {
+  BattleRecordFields r;
+  r.seed = 58;
+  r.planetTemperature = 50;
+  r.isPlanet = 1;
+  r.leftName = kit::NameField("Tessaly");
+  r.leftCrew = 80;
+  r.leftOwner = 4;
+  r.leftPicture = 14;
+  r.leftBeamType = 2;
+  r.leftBeamCount = 2;
+  r.leftBayCount = 2;
+  r.leftTorpedoType = 1;
+  r.leftAmmo = 6;
+  r.rightName = kit::NameField("Orrim Prime");
+  r.rightCrew = 900;
+  r.rightId = 200;  // with temperature 50: picture 41
+  r.rightOwner = 3;
+  r.rightBeamType = 8;
+  r.rightBeamCount = 4;
+  r.leftShield = 70;
+  r.rightShield = 100;
+  return r;
+}
+
 class GoldenRun {
  public:
   GoldenRun() {
-    zemtest::FixtureSet set;
-    set.tokstub = false;
-    zemtest::WriteFixtureSet(dir_.path(), set);
+    kit::WritePathDat(dir_.path(), "");
+    kit::WriteHandoff(dir_.path(), 3);
+    kit::WriteBattleFile(dir_.File("ZEM3.DAT"), {ShipBattle(), PlanetBattle()});
+    kit::WriteBeamSpecs(dir_.File("BEAMSPEC.DAT"), zemtest::NamedWeaponSpecs("Lance"));
+    kit::WriteTorpedoSpecs(dir_.File("TORPSPEC.DAT"), zemtest::NamedWeaponSpecs("Dart"));
     kit::WriteGlyphFont(dir_.File("TECH.MOF"), zemtest::ScreenshotFont());
     std::vector<std::optional<kit::Picture>> pictures;
     for (int n = 1; n <= 151; ++n) pictures.emplace_back(zemtest::ShowcasePicture(n));

@@ -233,6 +233,19 @@ kit::Picture ShowcasePicture(int number) {
   return picture;
 }
 
+std::vector<zem::WeaponSpec> NamedWeaponSpecs(std::string_view prefix) {
+  std::vector<zem::WeaponSpec> specs(10);
+  for (int type = 1; type <= 10; ++type) {
+    const std::string name = std::string(prefix) + " " + std::to_string(type);
+    auto& spec = specs[static_cast<std::size_t>(type - 1)];
+    spec.name.fill(' ');
+    std::copy_n(name.begin(), std::min(name.size(), spec.name.size()), spec.name.begin());
+    spec.crewKill = static_cast<zem::i16>(type);
+    spec.damage = static_cast<zem::i16>(2 * type);
+  }
+  return specs;
+}
+
 std::vector<int32_t> PaletteValues(const kit::Picture& picture) {
   std::vector<int32_t> values;
   for (const auto& triple : picture.palette) values.push_back(zem::ColourValue(triple));

@@ -66,6 +66,9 @@ kit::GlyphRows ScreenshotFont();
 // numbers, a wreck at 51 and a ship everywhere else, each with a palette of its own.
 kit::Picture ShowcasePicture(int number);
 
+// Weapon records 1..10 named `prefix` + " " + the type ("Beam 1" ... "Beam 10").
+std::vector<zem::WeaponSpec> NamedWeaponSpecs(std::string_view prefix);
+
 // The five colour values a picture's palette gives attributes 1..5.
 std::vector<int32_t> PaletteValues(const kit::Picture& picture);
 
