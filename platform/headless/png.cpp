@@ -14,15 +14,26 @@
 namespace platform::headless {
 namespace {
 
+// libpng's complaints go into this buffer instead of onto stderr.
+char pngMessage[200];
+
+void OnPngError(png_structp png, png_const_charp message) {
+  std::snprintf(pngMessage, sizeof pngMessage, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
 // Returns nullptr on success, else a static description of the failure.
 const char* WriteIndexed(std::FILE* file, const uint8_t* attributes, const png_color* colours,
                          int width, int height) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
   if (png == nullptr) return "out of memory";
   png_infop info = png_create_info_struct(png);
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    return "libpng could not write the image";
+    return pngMessage;
   }
   png_init_io(png, file);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
@@ -51,12 +62,13 @@ struct ReadOutcome {
 ReadOutcome ReadIndexed(std::FILE* file, png_color* colours,
                         uint8_t* (*allocate)(void*, std::size_t), void* context) {
   ReadOutcome outcome{nullptr, 0, 0, 0};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
   if (png == nullptr) return ReadOutcome{"out of memory", 0, 0, 0};
   png_infop info = png_create_info_struct(png);
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    return ReadOutcome{"not a readable PNG file", 0, 0, 0};
+    return ReadOutcome{pngMessage, 0, 0, 0};
   }
   png_init_io(png, file);
   png_read_info(png, info);

@@ -1,0 +1,110 @@
+// The text cells: repainting a whole cell, the cursor, wrapping and scrolling, the character set.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "platform/common/cp437_font.h"
+#include "platform/platform.h"
+
+namespace {
+
+using platform::kCellHeight;
+using platform::kCellWidth;
+
+// The attributes of a cell, row by row.
+std::vector<int> Cell(int row, int column) {
+  std::vector<int> pixels;
+  for (int y = 0; y < kCellHeight; ++y) {
+    for (int x = 0; x < kCellWidth; ++x) {
+      pixels.push_back(
+          platform::GetPixel((column - 1) * kCellWidth + x, (row - 1) * kCellHeight + y));
+    }
+  }
+  return pixels;
+}
+
+std::set<int> Colours(const std::vector<int>& pixels) {
+  return {pixels.begin(), pixels.end()};
+}
+
+class TextCellsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { platform::PlatformStartRun(); }
+};
+
+TEST_F(TextCellsTest, ARunStartsAtRowOneColumnOneInColourFifteen) {
+  EXPECT_EQ(platform::TextRow(), 1);
+  EXPECT_EQ(platform::TextColumn(), 1);
+  EXPECT_EQ(platform::TextColour(), 15);
+}
+
+TEST_F(TextCellsTest, AWrittenCharacterRepaintsItsWholeCell) {
+  platform::FilledBox(0, 0, 639, 479, 9);
+  platform::TextLocate(3, 5);
+  platform::TextSetColour(12);
+  platform::TextWrite("A ");
+  EXPECT_EQ(Colours(Cell(3, 5)), (std::set<int>{0, 12}));
+  EXPECT_EQ(Colours(Cell(3, 6)), (std::set<int>{0}));
+  // The neighbours are untouched.
+  EXPECT_EQ(Colours(Cell(3, 4)), (std::set<int>{9}));
+  EXPECT_EQ(Colours(Cell(3, 7)), (std::set<int>{9}));
+  EXPECT_EQ(Colours(Cell(2, 5)), (std::set<int>{9}));
+  EXPECT_EQ(platform::TextColumn(), 7);
+  // Writing another character over it leaves nothing of the first.
+  platform::TextLocate(3, 5);
+  platform::TextSetColour(10);
+  platform::TextWrite("\xdb");  // the full block
+  EXPECT_EQ(Colours(Cell(3, 5)), (std::set<int>{10}));
+}
+
+TEST_F(TextCellsTest, TheCursorWrapsAfterColumnEightyAndLineEndsGoToColumnOne) {
+  platform::TextLocate(4, 79);
+  platform::TextWrite("abc");
+  EXPECT_NE(Colours(Cell(4, 79)), (std::set<int>{0}));
+  EXPECT_NE(Colours(Cell(4, 80)), (std::set<int>{0}));
+  EXPECT_NE(Colours(Cell(5, 1)), (std::set<int>{0}));
+  EXPECT_EQ(platform::TextRow(), 5);
+  EXPECT_EQ(platform::TextColumn(), 2);
+  platform::TextLineEnd();
+  EXPECT_EQ(platform::TextRow(), 6);
+  EXPECT_EQ(platform::TextColumn(), 1);
+}
+
+TEST_F(TextCellsTest, ALineEndOnTheLastRowScrollsTheScreenUpOneRow) {
+  platform::SetPixel(5, 20, 3);  // in text row 2
+  platform::TextLocate(30, 1);
+  platform::TextWrite("X");
+  const std::vector<int> written = Cell(30, 1);
+  platform::TextLineEnd();
+  EXPECT_EQ(Cell(29, 1), written);
+  EXPECT_EQ(Colours(Cell(30, 1)), (std::set<int>{0}));
+  EXPECT_EQ(platform::GetPixel(5, 4), 3);
+  EXPECT_EQ(platform::GetPixel(5, 20), 0);
+  EXPECT_EQ(platform::TextRow(), 30);
+  EXPECT_EQ(platform::TextColumn(), 1);
+}
+
+TEST_F(TextCellsTest, OutOfRangeCursorPositionsStayOnTheGrid) {
+  platform::TextLocate(0, 200);
+  EXPECT_EQ(platform::TextRow(), 1);
+  EXPECT_EQ(platform::TextColumn(), 80);
+  platform::TextLocate(31, -4);
+  EXPECT_EQ(platform::TextRow(), 30);
+  EXPECT_EQ(platform::TextColumn(), 1);
+}
+
+TEST_F(TextCellsTest, EveryByteCodeButTheBlanksHasItsOwnGlyph) {
+  std::set<std::vector<uint8_t>> glyphs;
+  for (int code = 0; code < 256; ++code) {
+    const uint8_t* rows = platform::internal::kCp437Font[code];
+    const std::vector<uint8_t> glyph(rows, rows + kCellHeight);
+    const bool blank = glyph == std::vector<uint8_t>(kCellHeight, 0);
+    EXPECT_EQ(blank, code == 0 || code == 32 || code == 255) << code;
+    if (!blank) {
+      EXPECT_TRUE(glyphs.insert(glyph).second) << "code " << code << " repeats a glyph";
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// Runs the real viewer on the headless backend: acts as the launcher when asked, feeds the key
+// script, and records screenshots, presented frames and tones. A process may run it many times;
+// every run starts from a fresh platform (PlatformStartRun) and the viewer resets its own state
+// at its start-up.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/common/pacing.h"
+#include "platform/headless/headless.h"
+
+namespace runner {
+
+struct HeadlessOptions {
+  std::string keys;           // the key script (see platform/headless/headless.h)
+  std::string screenshotDir;  // PNG of the screen at every key wait and at the end: 0001.png...
+  std::string framesDir;      // every presented frame: frame-000001-t0000017ms.png...
+  std::string tonesPath;      // one line per tone or silence: "frequency periods"
+  // Act as the launcher first: PATH.DAT in the run's directory naming `dataDir` (with a trailing
+  // '/' added when missing; an empty PATH.DAT without it) and ZEMINIT.TMP with the marker for
+  // this player in the data directory.
+  std::optional<int> player;
+  std::optional<std::string> dataDir;
+  std::string directory;  // the directory the viewer runs in; empty: the current one
+  platform::pacing::Mode pacing = platform::pacing::Mode::kModel;
+  double maxVirtualSeconds = 0;  // > 0: end the run when the pacing clock passes it
+};
+
+// Status of a run the runner could not start or record (bad key script, unwritable output).
+constexpr int kRunnerFailureStatus = 125;
+
+struct HeadlessResult {
+  int status = 0;  // the run's exit status (TOKSTUB's after a hand-off)
+  bool handedOff = false;
+  std::string handOffProgram;
+  bool scriptRanOut = false;
+  bool timeLimitReached = false;
+  std::string fatalMessage;  // what the viewer's fatal-error stop reported, if it stopped
+  std::string error;         // the runner's own failure; empty when none
+  int keysDelivered = 0;
+  int screenshots = 0;
+  int64_t framesPresented = 0;
+  double virtualSeconds = 0;
+  std::vector<platform::headless::ToneRecord> tones;
+  std::vector<uint8_t> finalScreen;  // 640*480 attributes when the run ended
+  std::array<int32_t, 16> finalPalette{};
+};
+
+HeadlessResult RunHeadless(const HeadlessOptions& options);
+
+}  // namespace runner

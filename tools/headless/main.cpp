@@ -1,0 +1,89 @@
+// zem-headless: runs the viewer without a window, from a key script. See --help.
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "tools/headless/headless_runner.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: zem-headless [--keys \"DOWN DOWN P ESC\"] [--screenshots DIR] [--frames DIR]\n"
+    "                    [--tones FILE] [--player N [--data DIR]]\n"
+    "\n"
+    "Runs the viewer in the current directory on the headless backend.\n"
+    "  --keys SCRIPT      keys separated by blanks: UP DOWN LEFT RIGHT ENTER ESC TAB SPACE or one\n"
+    "                     printable character. A key goes to the viewer when it waits for one;\n"
+    "                     KEY@N is pressed at the Nth poll after the previous key. TAB holds\n"
+    "                     fast-forward until the next key. When the script runs out at a key\n"
+    "                     wait, the run ends as if the window were closed.\n"
+    "  --screenshots DIR  a PNG of the screen at every key wait and at the end (0001.png ...)\n"
+    "  --frames DIR       every presented frame (frame-NNNNNN-tNNNNNNNms.png)\n"
+    "  --tones FILE       every tone and silence, one per line: frequency (0: silence) periods\n"
+    "  --player N         first write the launcher's files: PATH.DAT naming the data directory\n"
+    "                     and ZEMINIT.TMP for player N in it\n"
+    "  --data DIR         the data directory for --player (default: the current directory)\n"
+    "\n"
+    "The exit status is the run's. The images are indexed PNGs whose pixel values are the\n"
+    "screen's attributes 0..15.\n";
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "zem-headless: %s\n%s", message.c_str(), kUsage);
+  return 2;
+}
+
+bool ParseInt(std::string_view text, int& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc{} && end == text.data() + text.size();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  runner::HeadlessOptions options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view option = argv[i];
+    if (option == "--help" || option == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (i + 1 >= argc) return UsageError(std::string(option) + " needs a value");
+    const char* value = argv[++i];
+    if (option == "--keys") {
+      options.keys = value;
+    } else if (option == "--screenshots") {
+      options.screenshotDir = value;
+    } else if (option == "--frames") {
+      options.framesDir = value;
+    } else if (option == "--tones") {
+      options.tonesPath = value;
+    } else if (option == "--player") {
+      int player = 0;
+      if (!ParseInt(value, player)) return UsageError("--player needs a number");
+      options.player = player;
+    } else if (option == "--data") {
+      options.dataDir = value;
+    } else {
+      return UsageError("unknown option " + std::string(option));
+    }
+  }
+  if (options.dataDir && !options.player) return UsageError("--data needs --player");
+
+  const runner::HeadlessResult result = runner::RunHeadless(options);
+  if (!result.error.empty()) std::fprintf(stderr, "zem-headless: %s\n", result.error.c_str());
+  if (result.scriptRanOut) std::fprintf(stderr, "zem-headless: the key script ran out\n");
+  if (result.timeLimitReached) std::fprintf(stderr, "zem-headless: the time limit was reached\n");
+  if (result.handedOff) {
+    std::fprintf(stderr, "zem-headless: handed off to %s, which ended with status %d\n",
+                 result.handOffProgram.c_str(), result.status);
+  } else if (!result.fatalMessage.empty()) {
+    std::fprintf(stderr, "zem-headless: stopped by a fatal error: %s (status %d)\n",
+                 result.fatalMessage.c_str(), result.status);
+  } else {
+    std::fprintf(stderr, "zem-headless: the run ended with status %d, without a hand-off\n",
+                 result.status);
+  }
+  return result.error.empty() ? result.status : runner::kRunnerFailureStatus;
+}
