@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "kit/battle_writer.h"
 #include "kit/bytes.h"
 #include "platform/platform.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/screen_fixtures.h"
+#include "viewer/startup/startup.h"
 
 namespace zem {
 namespace {
@@ -205,6 +208,40 @@ TEST_F(BattleFileTest, LargeRecordNumberPositionIsThirtyTwoBit) {
   WriteFile(kit::EncodeBattleFile(400, records));
   ReadBattleRecord(400);
   EXPECT_EQ(BattleRecord, records[399]);
+}
+
+TEST_F(BattleFileTest, FailuresEndInTheFatalErrorStop) {
+  const BattleRecordFields a = zemtest::ShipBattle(4);
+  WriteFile(kit::EncodeBattleFile(1, {a}));
+  struct Case {
+    const char* what;
+    std::function<void()> read;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"record 0", [] { ReadBattleRecord(0); }, "Bad record number"},
+      {"record -32768", [] { ReadBattleRecord(-32768); }, "Bad record number"},
+      {"missing directory, count",
+       [] {
+         DataPath = "nowhere/";
+         ReadBattleCount();
+       },
+       "Path not found"},
+      {"missing directory, record",
+       [] {
+         DataPath = "nowhere/";
+         ReadBattleRecord(1);
+       },
+       "Path not found"},
+  };
+  for (const auto& c : cases) {
+    platform::PlatformStartRun();
+    DataPath.clear();
+    const zemtest::RunEnd end = zemtest::RunUntilExit(c.read);
+    EXPECT_TRUE(end.exited) << c.what;
+    EXPECT_EQ(end.status, kFatalExitStatus) << c.what;
+    EXPECT_EQ(end.fatalMessage, c.message) << c.what;
+  }
 }
 
 }  // namespace
