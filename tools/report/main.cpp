@@ -1,0 +1,22 @@
+// zem-report [--trace] [--battle K] [--player N] [--text] FILE
+//
+// Replays the battles of the battle file FILE with the viewer's own combat code, without a
+// screen or sound, in the current directory (which holds BEAMSPEC.DAT, TORPSPEC.DAT,
+// RESOURCE.PLN and TECH.MOF as for the viewer), and writes one JSON line per battle.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/report/report_lib.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  report::ReportOptions options;
+  std::string error;
+  if (!report::ParseReportArguments(args, options, error)) {
+    std::cerr << "zem-report: " << error << "\n"
+              << "usage: zem-report [--trace] [--battle K] [--player N] [--text] FILE\n";
+    return 2;
+  }
+  return report::RunReport(options, std::cout, std::cerr);
+}
