@@ -1,6 +1,6 @@
 # Tests that drive whole programs. Included by tests/CMakeLists.txt after the area programs.
 
-# --- the player's program (SDL backend): sound recording and the end-to-end run under Xvfb ---
+# --- the player's program (SDL backend): sound recording and the runs under Xvfb ---
 if(TARGET ZEM AND TARGET test_tools)
   # Plays the viewer's sounds through the SDL backend; the sound test records it.
   add_executable(zem_sound_recorder ${CMAKE_CURRENT_SOURCE_DIR}/tools/programs/sound_recorder.cpp)
@@ -9,4 +9,10 @@ if(TARGET ZEM AND TARGET test_tools)
   target_compile_definitions(test_tools PRIVATE
     ZEM_SOUND_RECORDER_PATH="$<TARGET_FILE:zem_sound_recorder>"
     ZEM_PLAYER_PATH="$<TARGET_FILE:ZEM>")
+  # The window tests read the window's pixels through Xlib.
+  find_package(X11 QUIET)
+  if(X11_FOUND)
+    target_link_libraries(test_tools PRIVATE X11::X11)
+    target_compile_definitions(test_tools PRIVATE ZEM_TEST_HAVE_X11)
+  endif()
 endif()

@@ -62,8 +62,14 @@ bool WindowOpen() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   const int scale = WindowScale();
-  window = SDL_CreateWindow("ZEM", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            kScreenWidth * scale, kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
+  // Made for OpenGL from the start where it is there, so the renderer need not make the window
+  // again (which would show as a flicker and give it a new identity).
+  constexpr Uint32 kFlags[] = {SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL, SDL_WINDOW_RESIZABLE};
+  for (const Uint32 flags : kFlags) {
+    window = SDL_CreateWindow("ZEM", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              kScreenWidth * scale, kScreenHeight * scale, flags);
+    if (window != nullptr) break;
+  }
   if (window == nullptr) return false;
   renderer = SDL_CreateRenderer(window, -1, 0);
   if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);

@@ -27,7 +27,13 @@ pid_t StartChild(const std::vector<std::string>& argv, const std::string& dir,
       dup2(log, STDERR_FILENO);
     }
   }
-  for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
+  for (const std::string& entry : environment) {
+    if (entry.find('=') == std::string::npos) {
+      unsetenv(entry.c_str());
+    } else {
+      putenv(const_cast<char*>(entry.c_str()));
+    }
+  }
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -65,15 +71,16 @@ ChildEnd RunChild(const std::vector<std::string>& argv, const std::string& dir,
   return WaitChild(StartChild(argv, dir, environment, logPath), bound_s);
 }
 
-bool ProgramOnPath(const std::string& name) {
+std::string FindProgram(const std::string& name) {
   const char* path = std::getenv("PATH");
-  if (path == nullptr) return false;
+  if (path == nullptr) return "";
   std::stringstream dirs(path);
   std::string dir;
   while (std::getline(dirs, dir, ':')) {
-    if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return true;
+    const std::string candidate = dir + "/" + name;
+    if (!dir.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
   }
-  return false;
+  return "";
 }
 
 }  // namespace zemtest

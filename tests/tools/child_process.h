@@ -16,8 +16,8 @@ struct ChildEnd {
 };
 
 // Starts `argv` (argv[0] is the program's path) with `dir` as its current directory and
-// `environment` ("NAME=value") added to this process's environment. Standard input is
-// /dev/null; standard output and error go to `logPath` when it is not empty.
+// `environment` ("NAME=value", or "NAME" to remove it) applied to this process's environment.
+// Standard input is /dev/null; standard output and error go to `logPath` when it is not empty.
 pid_t StartChild(const std::vector<std::string>& argv, const std::string& dir,
                  const std::vector<std::string>& environment, const std::string& logPath = "");
 
@@ -29,7 +29,7 @@ ChildEnd RunChild(const std::vector<std::string>& argv, const std::string& dir,
                   const std::vector<std::string>& environment, double bound_s,
                   const std::string& logPath = "");
 
-// Whether a program of that name is found on PATH.
-bool ProgramOnPath(const std::string& name);
+// The path of a program of that name on PATH, or "" when there is none.
+std::string FindProgram(const std::string& name);
 
 }  // namespace zemtest

@@ -1,0 +1,179 @@
+#include "tests/tools/x_display.h"
+
+#ifdef ZEM_TEST_HAVE_X11
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace zemtest {
+namespace {
+
+// Windows come and go while they are looked at; a request about one that has gone just fails.
+int IgnoreXError(Display*, XErrorEvent*) {
+  return 0;
+}
+
+Display* AsDisplay(void* display) {
+  return static_cast<Display*>(display);
+}
+
+std::string WindowTitle(Display* display, Window window) {
+  char* name = nullptr;
+  if (XFetchName(display, window, &name) == 0 || name == nullptr) return "";
+  std::string title = name;
+  XFree(name);
+  return title;
+}
+
+}  // namespace
+
+XvfbServer::XvfbServer(int width, int height) {
+  int fds[2];
+  if (pipe(fds) != 0) {
+    why_ = "no pipe";
+    return;
+  }
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  pid_ = fork();
+  if (pid_ == 0) {
+    close(fds[0]);
+    // Xvfb writes the display number it chose to the descriptor named by -displayfd.
+    const std::string fd = std::to_string(fds[1]);
+    const int quiet = open("/dev/null", O_WRONLY);
+    if (quiet >= 0) {
+      dup2(quiet, STDOUT_FILENO);
+      dup2(quiet, STDERR_FILENO);
+    }
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
+           "tcp", "-noreset", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  if (pid_ < 0) {
+    close(fds[0]);
+    why_ = "fork failed";
+    return;
+  }
+  std::string number;
+  pollfd input = {fds[0], POLLIN, 0};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (poll(&input, 1, 100) <= 0) continue;
+    char c = 0;
+    if (read(fds[0], &c, 1) != 1) break;
+    if (c == '\n') break;
+    number += c;
+  }
+  close(fds[0]);
+  if (number.empty()) {
+    why_ = "Xvfb did not start (is it installed?)";
+    return;
+  }
+  display_ = ":" + number;
+}
+
+XvfbServer::~XvfbServer() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+}
+
+XClient::XClient(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
+  XSetErrorHandler(IgnoreXError);
+}
+
+XClient::~XClient() {
+  if (display_ != nullptr) XCloseDisplay(AsDisplay(display_));
+}
+
+unsigned long XClient::FindWindow(const std::string& title) {
+  Display* display = AsDisplay(display_);
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  Window found = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+      if (WindowTitle(display, children[i]) == title) found = children[i];
+    }
+    if (children != nullptr) XFree(children);
+  }
+  return found;
+}
+
+unsigned long XClient::WaitForWindow(const std::string& title, double bound_s) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(bound_s);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (const unsigned long window = FindWindow(title)) return window;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return 0;
+}
+
+int XClient::MappedWindows() {
+  Display* display = AsDisplay(display_);
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  int mapped = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+    for (unsigned int i = 0; i < count; ++i) {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+          attributes.map_state == IsViewable) {
+        ++mapped;
+      }
+    }
+    if (children != nullptr) XFree(children);
+  }
+  return mapped;
+}
+
+bool XClient::Capture(unsigned long window, WindowPixels& pixels) {
+  Display* display = AsDisplay(display_);
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, window, &attributes) == 0) return false;
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return false;
+  pixels.width = attributes.width;
+  pixels.height = attributes.height;
+  pixels.rgb.resize(static_cast<std::size_t>(pixels.width) * pixels.height);
+  for (int y = 0; y < pixels.height; ++y) {
+    for (int x = 0; x < pixels.width; ++x) {
+      pixels.rgb[static_cast<std::size_t>(y) * pixels.width + x] =
+          static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
+    }
+  }
+  XDestroyImage(image);
+  return true;
+}
+
+void XClient::RequestClose(unsigned long window) {
+  Display* display = AsDisplay(display_);
+  XEvent event = {};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
+}
+
+}  // namespace zemtest
+
+#endif  // ZEM_TEST_HAVE_X11

@@ -1,0 +1,63 @@
+// A private X server for the tests of the player's window, and what the tests do with windows
+// on it: find one by title, read its pixels, ask it to close. Built only where Xlib is found
+// (ZEM_TEST_HAVE_X11).
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zemtest {
+
+// Xvfb on a display number of its own choosing, 24-bit colour; stopped when the object goes.
+class XvfbServer {
+ public:
+  XvfbServer(int width, int height);
+  ~XvfbServer();
+  XvfbServer(const XvfbServer&) = delete;
+  XvfbServer& operator=(const XvfbServer&) = delete;
+
+  // False when Xvfb is missing or did not come up; why() says which.
+  bool ok() const { return !display_.empty(); }
+  const std::string& why() const { return why_; }
+  // ":N"
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+  std::string why_;
+};
+
+// 0xRRGGBB pixels of a window, row major.
+struct WindowPixels {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> rgb;
+};
+
+class XClient {
+ public:
+  explicit XClient(const std::string& display);
+  ~XClient();
+  XClient(const XClient&) = delete;
+  XClient& operator=(const XClient&) = delete;
+
+  bool ok() const { return display_ != nullptr; }
+  // A top-level window with exactly this title, or 0.
+  unsigned long FindWindow(const std::string& title);
+  // Waits up to `bound_s` for such a window; 0 when none appeared.
+  unsigned long WaitForWindow(const std::string& title, double bound_s);
+  // Number of top-level windows that are mapped.
+  int MappedWindows();
+  bool Capture(unsigned long window, WindowPixels& pixels);
+  // What a window manager sends when the user closes the window.
+  void RequestClose(unsigned long window);
+
+ private:
+  void* display_ = nullptr;  // Display*
+};
+
+}  // namespace zemtest
