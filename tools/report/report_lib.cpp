@@ -180,7 +180,7 @@ std::string TraceJson(const TraceDraw& d) {
 std::string SummaryTable(const std::vector<BattleSummary>& summaries) {
   std::ostringstream out;
   char line[200];
-  std::snprintf(line, sizeof line, "%-6s  %-7s  %5s  %-20s  %-23s  %-23s\n", "battle", "winner",
+  std::snprintf(line, sizeof line, "%-6s  %-7s  %5s  %-32s  %-23s  %-23s\n", "battle", "winner",
                 "steps", "ended", "left S/D/C/A", "right S/D/C/A");
   out << line;
   for (const BattleSummary& s : summaries) {
@@ -191,7 +191,7 @@ std::string SummaryTable(const std::vector<BattleSummary>& summaries) {
     std::snprintf(right, sizeof right, "%d/%d/%d/%d", s.right.shield, s.right.damage, s.right.crew,
                   s.right.ammo);
     const std::string ended = s.fatal.empty() ? s.outcome : "fatal: " + s.fatal;
-    std::snprintf(line, sizeof line, "%-6d  %-7s  %5d  %-20s  %-23s  %-23s\n", s.battle,
+    std::snprintf(line, sizeof line, "%-6d  %-7s  %5d  %-32s  %-23s  %-23s\n", s.battle,
                   Winner(s).c_str(), s.steps, ended.c_str(), left, right);
     out << line;
   }

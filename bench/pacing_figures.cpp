@@ -1,0 +1,195 @@
+// How long the combat's motions take on the pacing clock, which the player's backend runs in
+// real time: the viewer's own operations on the headless backend, timed by the virtual clock
+// and the frames it presents. Prints each figure with the range it should fall in and exits
+// non-zero when one falls outside.
+//
+//   pacing_figures            (run from any directory; it works in a scratch directory)
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kit/battle_writer.h"
+#include "kit/picture_writer.h"
+#include "platform/common/pacing.h"
+#include "platform/common/run_state.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "viewer/combat/combat.h"
+#include "viewer/combat/fighters.h"
+#include "viewer/combat/torpedoes.h"
+#include "viewer/presentation/effects.h"
+#include "viewer/startup/globals.h"
+
+namespace {
+
+namespace pacing = platform::pacing;
+
+// A fresh run with the graphics screen selected and every frame passed to `onFrame`.
+void StartScreen(std::function<void(const uint8_t*)> onFrame = {}) {
+  platform::PlatformStartRun();
+  zem::ResetGlobalState();
+  platform::ScreenSelectMode();
+  pacing::SetFrameObserver([onFrame](const uint8_t* attributes, const int32_t*, double) {
+    if (onFrame) onFrame(attributes);
+  });
+}
+
+// Virtual seconds that `body` takes.
+double Duration(const std::function<void()>& body) {
+  const double start = pacing::VirtualSeconds();
+  body();
+  return pacing::VirtualSeconds() - start;
+}
+
+bool StripShows(const uint8_t* attributes, int colour) {
+  for (int y = 2; y <= 198; ++y) {
+    for (int x = 2; x <= 638; ++x) {
+      if (attributes[y * platform::kScreenWidth + x] == colour) return true;
+    }
+  }
+  return false;
+}
+
+// Seconds from the first combat step until the combatants stand 30 apart, for a battle of two
+// weaponless ships (isPlanet 0) or a weaponless ship against an unarmed planet (isPlanet 1).
+double ClosingSeconds(int isPlanet) {
+  double firstStep = -1, closed = -1;
+  StartScreen([&](const uint8_t*) {
+    const double now = pacing::VirtualSeconds();
+    if (firstStep < 0 && zem::stepCount >= 1) firstStep = now;
+    if (closed < 0 && zem::stepCount >= 1 && zem::distance <= 30) closed = now;
+  });
+  zem::BattleRecordFields& r = zem::BattleRecord;
+  r = {};
+  r.isPlanet = static_cast<zem::i16>(isPlanet);
+  r.leftName = kit::NameField("Left");
+  r.rightName = kit::NameField("Right");
+  r.leftCrew = 100;
+  r.rightCrew = 100;
+  r.leftOwner = 1;
+  r.rightOwner = 3;
+  r.leftPicture = 1;
+  r.rightPicture = 1;
+  r.planetTemperature = 50;
+  try {
+    zem::RunCombat();  // ends at its final key wait, when the empty key script runs out
+  } catch (const platform::headless::RunEnded&) {
+  }
+  if (!platform::internal::ReportedFatalMessage().empty()) {
+    std::fprintf(stderr, "the battle stopped: %s\n",
+                 platform::internal::ReportedFatalMessage().c_str());
+  }
+  return firstStep < 0 || closed < 0 ? -1 : closed - firstStep;
+}
+
+// Frames shown during `body`, and the longest run of successive ones showing `colour` on the
+// strip.
+struct FrameCount {
+  int frames = 0;
+  int longestShowing = 0;
+};
+FrameCount CountFrames(int colour, const std::function<void()>& body) {
+  FrameCount count;
+  int current = 0;
+  bool counting = false;
+  StartScreen([&](const uint8_t* attributes) {
+    if (!counting) return;
+    ++count.frames;
+    current = StripShows(attributes, colour) ? current + 1 : 0;
+    if (current > count.longestShowing) count.longestShowing = current;
+  });
+  counting = true;
+  body();
+  pacing::PresentFrame();  // what the call drew since the last frame
+  counting = false;
+  return count;
+}
+
+void AtRest() {
+  zem::leftX = 305;
+  zem::rightX = 335;
+  zem::distance = 30;
+}
+
+// The pictures the combat screen draws (1 for both ships, the planets' and the wreck's); the
+// weapon tables and the font may stay missing.
+void WriteCombatFiles() {
+  std::vector<std::optional<kit::Picture>> pictures;
+  for (int n = 1; n <= 60; ++n) {
+    kit::Picture picture;
+    picture.width = 32;
+    picture.height = 24;
+    picture.pixels.assign(32 * 24, static_cast<uint8_t>(1 + n % 5));
+    pictures.push_back(picture);
+  }
+  kit::WritePictureArchive("RESOURCE.PLN", pictures);
+}
+
+int failures = 0;
+
+void Report(const char* what, double value, double low, double high, const char* unit) {
+  const bool ok = value >= low && value <= high;
+  if (!ok) ++failures;
+  std::printf("%-58s %8.3f %-7s (%g to %g) %s\n", what, value, unit, low, high,
+              ok ? "ok" : "OUT OF RANGE");
+}
+
+}  // namespace
+
+int main() {
+  // The combat screen's files are opened by the file-opening rule: missing ones are made empty,
+  // so the figures are taken in a scratch directory.
+  std::string scratch = (std::filesystem::temp_directory_path() / "zem-pacing-XXXXXX").string();
+  if (mkdtemp(scratch.data()) == nullptr) return 2;
+  std::filesystem::current_path(scratch);
+  WriteCombatFiles();
+  const double kNoLimit = std::numeric_limits<double>::infinity();
+
+  Report("two weaponless ships close from 580 to 30", ClosingSeconds(0), 4, 6, "s");
+  Report("a weaponless ship closes on an unarmed planet", ClosingSeconds(1), 7, 10, "s");
+
+  StartScreen();
+  Report("one explosion", Duration([] { zem::DrawExplosion(320, 90); }), 0.3, 0.6, "s");
+
+  StartScreen();
+  AtRest();
+  Report("one ship's debris (explosions, music, particles)",
+         Duration([] { zem::DrawShipDebris(zem::Side::kRight); }), 1.5, 3, "s");
+
+  // Entry 10 of the draw's table (39) makes the left torpedo miss and climb past the target.
+  const FrameCount torpedo = CountFrames(12, [] {
+    AtRest();
+    zem::randomIndex = 9;
+    zem::LaunchTorpedo(zem::Side::kLeft);
+  });
+  Report("frames showing a torpedo that misses at rest", torpedo.longestShowing, 10, kNoLimit,
+         "frames");
+
+  // The first free slot is slot 1 (the longest path); slot 8 has the shortest.
+  const FrameCount longLaunch = CountFrames(11, [] {
+    AtRest();
+    zem::BattleRecord.leftAmmo = 5;
+    zem::LaunchFighter(zem::Side::kLeft);
+  });
+  Report("frames showing a fighter's launch (slot 1)", longLaunch.longestShowing, 3, kNoLimit,
+         "frames");
+  const FrameCount shortLaunch = CountFrames(11, [] {
+    AtRest();
+    zem::BattleRecord.leftAmmo = 5;
+    for (int slot = 1; slot <= 7; ++slot) zem::leftFighterState[slot] = 1;
+    zem::LaunchFighter(zem::Side::kLeft);
+  });
+  Report("frames showing a fighter's launch (slot 8)", shortLaunch.longestShowing, 3, kNoLimit,
+         "frames");
+
+  std::filesystem::current_path("/");
+  std::filesystem::remove_all(scratch);
+  return failures == 0 ? 0 : 1;
+}
