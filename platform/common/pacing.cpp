@@ -49,7 +49,8 @@ struct State {
   int64_t nextFrame = 1;  // index of the next frame time, in 1/60 s
   int64_t framesPresented = 0;
   uint64_t activity = 0;
-  bool dirty = false;  // drawn since the last present
+  bool dirty = false;       // drawn since the last present
+  bool ghostShown = false;  // the last frame showed pixels erased before it was presented
   bool fastForward = false;
 };
 State state;
@@ -109,14 +110,18 @@ void ResetClock() {
 void PresentFrame() {
   auto& screen = internal::screen;
   if (!screen.modeSelected) return;
+  bool ghostShown = false;
   for (int i = 0; i < internal::kPixelCount; ++i) {
-    composed[i] = screen.pixels[i] != 0 ? screen.pixels[i] : screen.ghost[i];
+    const bool erased = screen.pixels[i] == 0 && screen.ghost[i] != 0;
+    composed[i] = erased ? screen.ghost[i] : screen.pixels[i];
+    ghostShown |= erased;
   }
   backend::Present(composed, screen.palette, state.clockSeconds);
   if (observer) observer(composed, screen.palette, state.clockSeconds);
   ++state.framesPresented;
   std::memset(screen.ghost, 0, sizeof screen.ghost);
   state.dirty = false;
+  state.ghostShown = ghostShown;
 }
 
 void ChargeDrawing(Work work, int64_t units) {
@@ -157,6 +162,9 @@ void Pause(int counts) {
 
 void BeforeKeyWait() {
   PresentIfDrawn();
+  // The frame that stays up while the program waits is the screen itself: what was erased in
+  // the last interval fades at once.
+  if (mode == Mode::kModel && state.ghostShown) PresentFrame();
   state.fastForward = backend::FastForward();
 }
 

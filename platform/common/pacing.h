@@ -5,7 +5,8 @@
 //
 // Persistence: a pixel drawn in a non-zero colour during a frame interval shows in that frame
 // even when it was erased again before the present, as on a phosphor screen; the frame after
-// shows only what is still drawn plus what its own interval drew.
+// shows only what is still drawn plus what its own interval drew. The frame that stays up while
+// the program waits for a key is the screen itself.
 //
 // Run state (clock, frame count) starts afresh with PlatformStartRun; the mode and the frame
 // observer are settings that stay as they are set.

@@ -118,14 +118,17 @@ TEST_F(PacingTest, FastForwardRunsTheClockTenTimesFasterAndCutsTonesToOnePeriod)
   EXPECT_NEAR(drawingCost(), normal / 10, normal * 1e-9);
 }
 
-TEST_F(PacingTest, AKeyWaitPresentsTheFrameDrawnSoFar) {
+TEST_F(PacingTest, AKeyWaitShowsEverythingDrawnAndNotWhatWasErased) {
   ASSERT_TRUE(headless::SetKeyScript("x"));
   platform::SetPixel(3, 4, 9);
+  platform::SetPixel(3, 4, 0);
+  platform::SetPixel(5, 4, 2);
   EXPECT_EQ(platform::KeyPoll().kind, platform::KeyKind::kNone);
-  EXPECT_TRUE(frames.empty());
   EXPECT_EQ(platform::KeyPoll().code, 'x');  // only waiting: the frame is shown first
-  ASSERT_EQ(frames.size(), 1u);
-  EXPECT_EQ(frames[0].At(3, 4), 9);
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames.front().At(3, 4), 9);
+  EXPECT_EQ(frames.back().At(3, 4), 0);
+  EXPECT_EQ(frames.back().At(5, 4), 2);
 }
 
 TEST_F(PacingTest, WithoutPacingOnlyExplicitPresentsHappen) {
