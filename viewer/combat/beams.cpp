@@ -28,6 +28,7 @@ BeamSide BeamsOf(Side side) {
   return {leftBeamCharge, BattleRecord.leftBeamCount, 100};
 }
 
+// Strengths stay within the signed 16-bit range: a result beyond it is held at -32768 or 32767.
 i16 SaturatedI16(long long value) {
   if (value > INT16_MAX) return INT16_MAX;
   if (value < INT16_MIN) return INT16_MIN;
