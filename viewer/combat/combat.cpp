@@ -2,7 +2,8 @@
 // is 1. Other values of isPlanet get, at each place, what that place's own test gives: where the
 // test reads "is 0" they count as not a ship (the right combatant stands at 570, does not move,
 // has the planet's marker and larger shield circle, and keeps its crew), and where it reads "is
-// 1" they count as not a planet (crews still end the battle, the beam cap does not apply).
+// 1" they count as not a planet (crews still end the battle, the beam cap does not apply), and a
+// beam shot, which tests for both values, draws no white circle at all.
 #include "viewer/combat/combat.h"
 
 #include "viewer/combat/random.h"
