@@ -187,4 +187,16 @@ void WriteIndexedPng(const std::string& path, const IndexedImage& image) {
   if (!ok || !closed) throw KitError(path + ": cannot be written: " + state.errors.message);
 }
 
+void WriteRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGB;
+  if (rgb.size() != static_cast<std::size_t>(width) * height * 3 ||
+      png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) == 0) {
+    throw KitError(path + ": cannot be written");
+  }
+}
+
 }  // namespace zemkit

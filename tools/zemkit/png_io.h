@@ -25,4 +25,7 @@ IndexedImage ReadIndexedPng(const std::string& path, int maxWidth, int maxHeight
 // Writes an indexed PNG of 4 bits a pixel when every index is below 16, else 8.
 void WriteIndexedPng(const std::string& path, const IndexedImage& image);
 
+// Writes an 8-bit RGB PNG of width x height from rgb (3 bytes a pixel, row major).
+void WriteRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb);
+
 }  // namespace zemkit
