@@ -139,6 +139,7 @@ TEST(HeadlessRunner, RefusesABadKeyScriptWithoutRunning) {
   runner::HeadlessOptions options;
   options.keys = "DOWN Esc";
   const runner::HeadlessResult result = runner::RunHeadless(options);
+  EXPECT_FALSE(result.ran);
   EXPECT_EQ(result.status, runner::kRunnerFailureStatus);
   EXPECT_NE(result.error.find("Esc"), std::string::npos);
   EXPECT_TRUE(SortedNames(".").empty());  // the viewer did not run: it created no file

@@ -152,6 +152,7 @@ HeadlessResult RunHeadless(const HeadlessOptions& options) {
 
   platform::PlatformStartRun();
   headless::SetKeyScript(options.keys);
+  result.ran = true;
   try {
     zem::ZemMain();
   } catch (const headless::RunEnded& ended) {

@@ -34,7 +34,8 @@ struct HeadlessOptions {
 constexpr int kRunnerFailureStatus = 125;
 
 struct HeadlessResult {
-  int status = 0;  // the run's exit status (TOKSTUB's after a hand-off)
+  bool ran = false;  // the viewer was started (false when the runner failed before)
+  int status = 0;    // the run's exit status (TOKSTUB's after a hand-off)
   bool handedOff = false;
   std::string handOffProgram;
   bool scriptRanOut = false;

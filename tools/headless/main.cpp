@@ -49,6 +49,9 @@ int main(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     }
+    const bool known = option == "--keys" || option == "--screenshots" || option == "--frames" ||
+                       option == "--tones" || option == "--player" || option == "--data";
+    if (!known) return UsageError("unknown option " + std::string(option));
     if (i + 1 >= argc) return UsageError(std::string(option) + " needs a value");
     const char* value = argv[++i];
     if (option == "--keys") {
@@ -63,16 +66,15 @@ int main(int argc, char** argv) {
       int player = 0;
       if (!ParseInt(value, player)) return UsageError("--player needs a number");
       options.player = player;
-    } else if (option == "--data") {
-      options.dataDir = value;
     } else {
-      return UsageError("unknown option " + std::string(option));
+      options.dataDir = value;
     }
   }
   if (options.dataDir && !options.player) return UsageError("--data needs --player");
 
   const runner::HeadlessResult result = runner::RunHeadless(options);
   if (!result.error.empty()) std::fprintf(stderr, "zem-headless: %s\n", result.error.c_str());
+  if (!result.ran) return runner::kRunnerFailureStatus;
   if (result.scriptRanOut) std::fprintf(stderr, "zem-headless: the key script ran out\n");
   if (result.timeLimitReached) std::fprintf(stderr, "zem-headless: the time limit was reached\n");
   if (result.handedOff) {
