@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tests/combat/combat_fixture.h"
 #include "viewer/startup/globals.h"
@@ -26,7 +27,16 @@ struct Blow {
 };
 struct After {
   i16 shield, hull, crew;
+  bool alarm = false;  // the 25 low notes of a hit on a down shield were played
 };
+
+bool AlarmPlayed() {
+  int low = 0;
+  for (const auto& tone : platform::headless::Tones()) {
+    low += tone.frequencyHz > 0 && tone.frequencyHz < 200;
+  }
+  return low == 25;
+}
 
 // Loads the target into the given side of a two-ship record (or a planet) and hits it.
 After Hit(Side side, Target t, Blow b, i16 isPlanet = 0) {
@@ -37,9 +47,13 @@ After Hit(Side side, Target t, Blow b, i16 isPlanet = 0) {
   (right ? BattleRecord.rightShield : BattleRecord.leftShield) = t.shield;
   (right ? BattleRecord.rightDamage : BattleRecord.leftDamage) = t.hull;
   (right ? BattleRecord.rightCrew : BattleRecord.leftCrew) = t.crew;
+  platform::headless::ClearTones();
   zem::ApplyHit(side, b.damage, b.crewKill);
-  if (right) return {BattleRecord.rightShield, BattleRecord.rightDamage, BattleRecord.rightCrew};
-  return {BattleRecord.leftShield, BattleRecord.leftDamage, BattleRecord.leftCrew};
+  if (right) {
+    return {BattleRecord.rightShield, BattleRecord.rightDamage, BattleRecord.rightCrew,
+            AlarmPlayed()};
+  }
+  return {BattleRecord.leftShield, BattleRecord.leftDamage, BattleRecord.leftCrew, AlarmPlayed()};
 }
 
 TEST_F(Hits, WorkedExamples) {
@@ -48,21 +62,22 @@ TEST_F(Hits, WorkedExamples) {
     Target target;
     Blow blow;
     After after;
+    bool alarm;
   };
   const Case cases[] = {
-      {"shield holds the torpedo", {149, 40, 12, 200}, {30, 20}, {23, 12, 200}},
-      {"torpedo breaks the shield", {149, 10, 12, 200}, {30, 20}, {0, 17, 189}},
-      {"torpedo on a down shield", {149, 0, 17, 189}, {30, 20}, {0, 27, 178}},
-      {"fighter on shield 5", {199, 5, 10, 50}, {2, 2}, {3, 10, 50}},
-      {"fighter on shield 3", {199, 3, 10, 50}, {2, 2}, {1, 10, 50}},
-      {"fighter takes the last point", {199, 1, 10, 50}, {2, 2}, {0, 11, 49}},
-      {"48.5 goes to even", {159, 50, 0, 9}, {1, 0}, {48, 0, 9}},
-      {"49.5 goes to even", {159, 51, 0, 9}, {1, 0}, {50, 0, 9}},
-      {"an empty blow costs one point", {99, 10, 5, 7}, {0, 0}, {9, 5, 7}},
-      {"an empty blow on a down shield", {99, 0, 5, 7}, {0, 0}, {0, 7, 7}},  // 5 + 0.8 + 1
-      {"a shield of 1 lands on 0 without crew loss", {149, 1, 5, 7}, {0, 30}, {0, 5, 7}},
-      {"then the shield counts as down", {149, 0, 5, 7}, {0, 30}, {0, 7, 0}},
-      {"crew clamped at 0", {149, 0, 0, 3}, {0, 10}, {0, 2, 0}},  // 3 - 5.33 = -2.33
+      {"shield holds the torpedo", {149, 40, 12, 200}, {30, 20}, {23, 12, 200}, false},
+      {"torpedo breaks the shield", {149, 10, 12, 200}, {30, 20}, {0, 17, 189}, true},
+      {"torpedo on a down shield", {149, 0, 17, 189}, {30, 20}, {0, 27, 178}, true},
+      {"fighter on shield 5", {199, 5, 10, 50}, {2, 2}, {3, 10, 50}, false},
+      {"fighter on shield 3", {199, 3, 10, 50}, {2, 2}, {1, 10, 50}, false},
+      {"fighter takes the last point", {199, 1, 10, 50}, {2, 2}, {0, 11, 49}, true},
+      {"48.5 goes to even", {159, 50, 0, 9}, {1, 0}, {48, 0, 9}, false},
+      {"49.5 goes to even", {159, 51, 0, 9}, {1, 0}, {50, 0, 9}, false},
+      {"an empty blow costs one point", {99, 10, 5, 7}, {0, 0}, {9, 5, 7}, false},
+      {"an empty blow on a down shield", {99, 0, 5, 7}, {0, 0}, {0, 7, 7}, true},  // 5 + 0.8 + 1
+      {"a shield of 1 lands on 0 without crew loss", {149, 1, 5, 7}, {0, 30}, {0, 5, 7}, false},
+      {"then the shield counts as down", {149, 0, 5, 7}, {0, 30}, {0, 7, 0}, true},
+      {"crew clamped at 0", {149, 0, 0, 3}, {0, 10}, {0, 2, 0}, true},  // 3 - 5.33 = -2.33
   };
   for (const Case& c : cases) {
     for (Side side : {Side::kLeft, Side::kRight}) {
@@ -70,6 +85,7 @@ TEST_F(Hits, WorkedExamples) {
       EXPECT_EQ(a.shield, c.after.shield) << c.what;
       EXPECT_EQ(a.hull, c.after.hull) << c.what;
       EXPECT_EQ(a.crew, c.after.crew) << c.what;
+      EXPECT_EQ(a.alarm, c.alarm) << c.what;
     }
   }
 }
@@ -96,7 +112,9 @@ TEST_F(Hits, APlanetLosesBeamsNotCrew) {
     BattleRecord.rightDamage = c.target.hull;
     BattleRecord.rightCrew = c.target.crew;
     BattleRecord.rightBeamType = c.beamTypeBefore;
+    platform::headless::ClearTones();
     zem::ApplyHit(Side::kRight, c.damage, 50);
+    EXPECT_EQ(AlarmPlayed(), c.target.shield == 0) << c.what;
     EXPECT_EQ(BattleRecord.rightBeamType, c.beamTypeAfter) << c.what;
     EXPECT_EQ(BattleRecord.rightDamage, c.hullAfter) << c.what;
     EXPECT_EQ(BattleRecord.rightCrew, 30) << c.what;
