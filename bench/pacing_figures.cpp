@@ -6,6 +6,7 @@
 //   pacing_figures            (run from any directory; it works in a scratch directory)
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -134,11 +135,29 @@ void WriteCombatFiles() {
 
 int failures = 0;
 
-void Report(const char* what, double value, double low, double high, const char* unit) {
+void Report(const char* what, double value, double low, double high, const char* unit,
+            const std::string& more = "") {
   const bool ok = value >= low && value <= high;
   if (!ok) ++failures;
-  std::printf("%-58s %8.3f %-7s (%g to %g) %s\n", what, value, unit, low, high,
-              ok ? "ok" : "OUT OF RANGE");
+  std::printf("%-52s %7.3f %-6s (%g to %g) %-12s %s\n", what, value, unit, low, high,
+              ok ? "ok" : "OUT OF RANGE", more.c_str());
+}
+
+struct Spread {
+  double sum = 0, low = std::numeric_limits<double>::infinity(), high = 0;
+  int count = 0;
+  void Add(double value) {
+    sum += value;
+    low = std::min(low, value);
+    high = std::max(high, value);
+    ++count;
+  }
+};
+
+void Report(const char* what, const Spread& spread, double low, double high, const char* unit) {
+  char range[64];
+  std::snprintf(range, sizeof range, "[%.3f to %.3f]", spread.low, spread.high);
+  Report(what, spread.sum / spread.count, low, high, unit, range);
 }
 
 }  // namespace
@@ -155,13 +174,28 @@ int main() {
   Report("two weaponless ships close from 580 to 30", ClosingSeconds(0), 4, 6, "s");
   Report("a weaponless ship closes on an unarmed planet", ClosingSeconds(1), 7, 10, "s");
 
+  // Explosions differ by the free-running source and debris by the draw's position, so both
+  // are given as the mean of many, with the shortest and longest.
   StartScreen();
-  Report("one explosion", Duration([] { zem::DrawExplosion(320, 90); }), 0.3, 0.6, "s");
+  Spread explosion;
+  for (int i = 0; i < 200; ++i) explosion.Add(Duration([] { zem::DrawExplosion(320, 90); }));
+  Report("one explosion (mean of 200)", explosion, 0.3, 0.6, "s");
 
-  StartScreen();
-  AtRest();
-  Report("one ship's debris (explosions, music, particles)",
-         Duration([] { zem::DrawShipDebris(zem::Side::kRight); }), 1.5, 3, "s");
+  Spread particles, wholeDebris;
+  for (int start = 0; start < 119; ++start) {
+    StartScreen();
+    AtRest();
+    zem::randomIndex = start;
+    platform::headless::ClearTones();
+    const double whole = Duration([] { zem::DrawShipDebris(zem::Side::kRight); });
+    // The particles start when the music, the last sound of the effect, has played.
+    const platform::headless::ToneRecord& last = platform::headless::Tones().back();
+    const double musicEnd = last.startSeconds + last.periods * platform::kTimerPeriodSeconds;
+    particles.Add(pacing::VirtualSeconds() - musicEnd);
+    wholeDebris.Add(whole);
+  }
+  Report("one ship's debris: 500 particle steps (mean of 119)", particles, 1.5, 3, "s");
+  Report("one ship's debris with its explosions and music", wholeDebris, 0, kNoLimit, "s");
 
   // Entry 10 of the draw's table (39) makes the left torpedo miss and climb past the target.
   const FrameCount torpedo = CountFrames(12, [] {

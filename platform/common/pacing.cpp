@@ -11,7 +11,8 @@ namespace platform::pacing {
 namespace {
 
 // --- Costs on the virtual clock -----------------------------------------------------------------
-// First guesses, to be tuned by measurement so that on a player's screen:
+// Tuned with bench/pacing_figures (the viewer's own operations on the headless clock) so that on
+// a player's screen:
 //   - two weaponless ships close from 580 to 30 (275 combat steps) in 4 to 6 s;
 //   - an unarmed ship closes on an unarmed planet (510 steps) in 7 to 10 s;
 //   - one explosion (200 particle steps of 20 particles) lasts 0.3 to 0.6 s;
@@ -22,13 +23,17 @@ namespace {
 //     least 3 frames.
 // A combat step of two ships erases and redraws two triangles and two shield circles and writes
 // about 70 text cells: about 4 points, 12 lines, 2 to 4 circles and 8 text writes, some 330
-// pixels. The costs below give such a step about 17 ms, so 275 steps take about 4.8 s.
+// pixels. Measured: 275 steps of two ships take 4.47 s and 510 steps against a planet 8.60 s;
+// an explosion 0.31 s on average (0.22 to 0.43); the debris's particles 2.94 s on average (2.50
+// to 3.36); a missing torpedo shows in 21 frames and a launch in 4 to 10. The two particle
+// effects are almost nothing but points, and the debris makes about 9.6 times the points of an
+// explosion, so the point cost alone sets both and leaves little room either way.
 struct Cost {
   double perCallSeconds;
   double perUnitSeconds;
 };
 constexpr Cost kCosts[] = {
-    {400e-6, 5e-6},   // kPoint
+    {362e-6, 5e-6},   // kPoint
     {200e-6, 5e-6},   // kLine
     {300e-6, 5e-6},   // kCircle
     {200e-6, 5e-6},   // kBox
