@@ -24,11 +24,7 @@ void StartRun() {
   platform::PlatformStartRun();
   zem::ResetGlobalState();
   platform::ScreenSelectMode();
-  for (int i = 1; i <= 15; ++i) {
-    zem::PaletteTable[i] = zem::kBuiltInPalette[i];
-    platform::SetPaletteAttribute(i, zem::ColourValue(zem::PaletteTable[i]));
-  }
-  platform::SetPaletteAttribute(11, zem::ColourValue(zem::PaletteTable[10]));
+  zem::FillPalette();
 }
 
 zem::BattleRecordFields QuietShips() {

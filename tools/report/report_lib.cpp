@@ -102,13 +102,7 @@ void StartReportRun(int player) {
   zem::ResetGlobalState();
   zem::PlayerNumber = static_cast<zem::i16>(player);
   platform::ScreenSelectMode();
-  // The palette as the start-up fills it: rows 1..15 from the built-in table, and attribute 11
-  // once more with row 10's colour.
-  for (int i = 1; i <= 15; ++i) {
-    zem::PaletteTable[i] = zem::kBuiltInPalette[i];
-    platform::SetPaletteAttribute(i, zem::ColourValue(zem::PaletteTable[i]));
-  }
-  platform::SetPaletteAttribute(11, zem::ColourValue(zem::PaletteTable[10]));
+  zem::FillPalette();
   zem::LoadGlyphFont("TECH.MOF");
 }
 

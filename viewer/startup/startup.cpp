@@ -35,6 +35,8 @@ void ReadHandoffFile() {
   platform::FileClose(file);
 }
 
+}  // namespace
+
 void FillPalette() {
   for (int i = 1; i <= 15; ++i) {
     PaletteTable[i] = kBuiltInPalette[i];
@@ -43,8 +45,6 @@ void FillPalette() {
   // Attribute 11 shows the green of row 10; its table row keeps the built-in grey.
   platform::SetPaletteAttribute(11, ColourValue(PaletteTable[10]));
 }
-
-}  // namespace
 
 void StartUp() {
   ResetGlobalState();

@@ -20,6 +20,10 @@ void StartUp();
 // The built-in palette table, rows 1..15 in column order red, blue, green.
 extern const std::array<ColourTriple, 16> kBuiltInPalette;
 
+// Start-up step 6: PaletteTable rows 1..15 from the built-in table, each attribute set from its
+// row, then attribute 11 once more to row 10's green.
+void FillPalette();
+
 // Replaces the viewer with TOKSTUB of the current directory. A missing or non-executable
 // companion ends in the fatal-error stop ("File not found").
 [[noreturn]] void HandOffToCompanion();
