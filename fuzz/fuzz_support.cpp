@@ -1,0 +1,281 @@
+#include "fuzz/fuzz_support.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <stdexcept>
+
+#include "kit/battle_writer.h"
+#include "kit/bytes.h"
+#include "kit/handoff_writer.h"
+#include "kit/weapon_writer.h"
+#include "platform/common/pacing.h"
+#include "platform/platform.h"
+#include "viewer/startup/startup.h"
+
+namespace fuzzsupport {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string scratch;
+int startDirectory = -1;
+std::set<std::string> keptNames;
+
+void RemoveScratch() {
+  std::error_code ignored;
+  if (!scratch.empty()) fs::remove_all(scratch, ignored);
+}
+
+void Keep(const std::string& name, const kit::Bytes& bytes) {
+  kit::WriteFileBytes(name, bytes);
+  keptNames.insert(name);
+}
+
+void WriteFixtures() {
+  fs::create_directory("data");
+  keptNames.insert("data");
+  Keep("PATH.DAT", {});
+  for (const char* dir : {"", "data/"}) {
+    Keep(std::string(dir) + "ZEMINIT.TMP", kit::EncodeHandoff(1));
+    for (int player = 1; player <= 11; ++player) {
+      const auto battles = SampleBattles(player);
+      Keep(std::string(dir) + "ZEM" + std::to_string(player) + ".DAT",
+           kit::EncodeBattleFile(static_cast<int>(battles.size()), battles));
+    }
+  }
+  Keep("BEAMSPEC.DAT", kit::EncodeBeamSpecs(SampleWeaponSpecs("Beam")));
+  Keep("TORPSPEC.DAT", kit::EncodeTorpedoSpecs(SampleWeaponSpecs("Torpedo")));
+  Keep("TECH.MOF", kit::EncodeGlyphFont(SampleGlyphs()));
+  Keep("RESOURCE.PLN", kit::EncodePictureArchive(SamplePictures(151)));
+}
+
+void RemoveStrayIn(const std::string& dir) {
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return;
+  std::vector<std::string> stray;
+  while (const dirent* entry = readdir(d)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (keptNames.count(dir + name) == 0) stray.push_back(dir + name);
+  }
+  closedir(d);
+  std::error_code ignored;
+  for (const std::string& name : stray) fs::remove_all(name, ignored);
+}
+
+}  // namespace
+
+ScratchScope::ScratchScope() {
+  if (startDirectory < 0) {
+    startDirectory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (startDirectory < 0) throw std::runtime_error("cannot open the current directory");
+  }
+  if (scratch.empty()) {
+    std::string pattern = (fs::temp_directory_path() / "zem-fuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    scratch = pattern;
+    std::atexit(RemoveScratch);
+    if (chdir(scratch.c_str()) != 0) throw std::runtime_error("cannot enter " + scratch);
+    WriteFixtures();
+  } else if (chdir(scratch.c_str()) != 0) {
+    throw std::runtime_error("cannot enter " + scratch);
+  }
+}
+
+ScratchScope::~ScratchScope() {
+  if (fchdir(startDirectory) != 0) std::perror("fuzz: returning to the start directory");
+}
+
+const std::string& ScratchScope::path() const {
+  return scratch;
+}
+
+void WriteBytes(const std::string& name, const uint8_t* data, std::size_t size) {
+  kit::WriteFileBytes(name, kit::Bytes(data, data + size));
+}
+
+void WriteBytes(const std::string& name, std::string_view bytes) {
+  WriteBytes(name, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+void RemoveStrayFiles() {
+  RemoveStrayIn("");
+  RemoveStrayIn("data/");
+}
+
+bool StartViewer() {
+  platform::pacing::SetMode(platform::pacing::Mode::kOff);
+  platform::PlatformStartRun();
+  platform::headless::SetKeyScript("");
+  try {
+    zem::StartUp();
+  } catch (const platform::headless::RunEnded&) {
+    return false;
+  }
+  return true;
+}
+
+zem::i16 Reader::Take16() {
+  const std::string_view b = TakeBytes(2);
+  uint8_t word[2] = {0, 0};
+  for (std::size_t i = 0; i < b.size(); ++i) word[i] = static_cast<uint8_t>(b[i]);
+  return zem::LittleEndian16(word);
+}
+
+zem::i32 Reader::Take32() {
+  const std::string_view b = TakeBytes(4);
+  uint8_t word[4] = {0, 0, 0, 0};
+  for (std::size_t i = 0; i < b.size(); ++i) word[i] = static_cast<uint8_t>(b[i]);
+  return zem::LittleEndian32(word);
+}
+
+uint8_t Reader::Take8() {
+  const std::string_view b = TakeBytes(1);
+  return b.empty() ? 0 : static_cast<uint8_t>(b[0]);
+}
+
+std::string_view Reader::TakeBytes(std::size_t count) {
+  const std::size_t n = count < Remaining() ? count : Remaining();
+  const std::string_view out(reinterpret_cast<const char*>(data_) + position_, n);
+  position_ += n;
+  return out;
+}
+
+std::string_view Reader::Rest() {
+  return TakeBytes(Remaining());
+}
+
+std::vector<zem::WeaponSpec> SampleWeaponSpecs(std::string_view prefix) {
+  std::vector<zem::WeaponSpec> specs;
+  for (int type = 1; type <= 10; ++type) {
+    zem::WeaponSpec spec;
+    spec.name = kit::NameField(std::string(prefix) + " " + std::to_string(type));
+    spec.crewKill = static_cast<zem::i16>(type * 3);
+    spec.damage = static_cast<zem::i16>(type * 5);
+    specs.push_back(spec);
+  }
+  return specs;
+}
+
+kit::GlyphRows SampleGlyphs() {
+  kit::GlyphRows glyphs{};
+  for (int g = 0; g < 96; ++g) {
+    const int width = 3 + g % 6;
+    const auto full = static_cast<uint16_t>((1u << width) - 1);
+    const auto sides = static_cast<uint16_t>(1u | (1u << (width - 1)));
+    for (int r = 2; r <= 13; ++r) glyphs[g][r] = (r == 2 || r == 13) ? full : sides;
+  }
+  return glyphs;
+}
+
+std::vector<std::optional<kit::Picture>> SamplePictures(int count) {
+  std::vector<std::optional<kit::Picture>> pictures;
+  for (int n = 1; n <= count; ++n) {
+    kit::Picture p;
+    p.width = 8 + 8 * (n % 5);
+    p.height = 8 + 8 * (n % 4);
+    for (int y = 0; y < p.height; ++y) {
+      for (int x = 0; x < p.width; ++x) {
+        p.pixels.push_back(static_cast<uint8_t>(1 + (x / 4 + y / 4 + n) % 5));
+      }
+    }
+    for (int a = 0; a < 5; ++a) {
+      p.palette[a] = {static_cast<zem::i16>((n * 7 + a * 11) % 64),
+                      static_cast<zem::i16>((n * 13 + a * 5) % 64),
+                      static_cast<zem::i16>((n * 3 + a * 17) % 64)};
+    }
+    pictures.push_back(std::move(p));
+  }
+  return pictures;
+}
+
+std::vector<zem::BattleRecordFields> SampleBattles(int player) {
+  const auto other = static_cast<zem::i16>(player % 11 + 1);
+  const auto own = static_cast<zem::i16>(player);
+
+  zem::BattleRecordFields ship;
+  ship.seed = 7;
+  ship.leftMass = 120;
+  ship.rightMass = 90;
+  ship.leftName = kit::NameField("Harrow");
+  ship.leftCrew = 240;
+  ship.leftOwner = own;
+  ship.leftPicture = 10;
+  ship.leftBeamType = 4;
+  ship.leftBeamCount = 5;
+  ship.leftTorpedoType = 3;
+  ship.leftAmmo = 20;
+  ship.leftLauncherCount = 2;
+  ship.rightName = kit::NameField("Quillon");
+  ship.rightDamage = 10;
+  ship.rightCrew = 160;
+  ship.rightOwner = other;
+  ship.rightPicture = 12;
+  ship.rightBeamType = 6;
+  ship.rightBeamCount = 3;
+  ship.rightBayCount = 4;
+  ship.rightTorpedoType = 1;
+  ship.rightAmmo = 12;
+  ship.leftShield = 100;
+  ship.rightShield = 85;
+
+  zem::BattleRecordFields planet;
+  planet.seed = 58;
+  planet.planetTemperature = 50;
+  planet.isPlanet = 1;
+  planet.leftMass = 60;
+  planet.leftName = kit::NameField("Tessaly");
+  planet.leftCrew = 80;
+  planet.leftOwner = other;
+  planet.leftPicture = 14;
+  planet.leftBeamType = 2;
+  planet.leftBeamCount = 2;
+  planet.leftBayCount = 2;
+  planet.leftTorpedoType = 1;
+  planet.leftAmmo = 6;
+  planet.rightName = kit::NameField("Orrim Prime");
+  planet.rightCrew = 900;
+  planet.rightId = 200;
+  planet.rightOwner = own;
+  planet.rightBeamType = 8;
+  planet.rightBeamCount = 4;
+  planet.leftShield = 70;
+  planet.rightShield = 100;
+
+  // Two carriers with every weapon slot in use.
+  zem::BattleRecordFields carriers;
+  carriers.seed = 1234567;
+  carriers.leftMass = 300;
+  carriers.rightMass = 280;
+  carriers.leftName = kit::NameField("Bastion of the Long");
+  carriers.leftCrew = 1200;
+  carriers.leftOwner = own;
+  carriers.leftPicture = 20;
+  carriers.leftBeamType = 10;
+  carriers.leftBeamCount = 10;
+  carriers.leftBayCount = 20;
+  carriers.leftTorpedoType = 10;
+  carriers.leftAmmo = 60;
+  carriers.leftLauncherCount = 10;
+  carriers.rightName = kit::NameField("Hollow Crown");
+  carriers.rightCrew = 1100;
+  carriers.rightOwner = 2;
+  carriers.rightPicture = 30;
+  carriers.rightBeamType = 9;
+  carriers.rightBeamCount = 10;
+  carriers.rightBayCount = 20;
+  carriers.rightTorpedoType = 9;
+  carriers.rightAmmo = 60;
+  carriers.rightLauncherCount = 10;
+  carriers.leftShield = 100;
+  carriers.rightShield = 100;
+  return {ship, planet, carriers};
+}
+
+}  // namespace fuzzsupport
