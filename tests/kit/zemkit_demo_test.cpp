@@ -7,10 +7,13 @@
 
 #ifdef ZEMKIT_HAVE_REPORT
 
+#include <cctype>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "kit/picture_writer.h"
@@ -174,6 +177,38 @@ std::vector<DemoBattle> ReadDemo(const std::string& path) {
   return battles;
 }
 
+// The README's table of the demo: battle number to (winner, how it ends, steps).
+std::map<int, std::vector<std::string>> ReadmeTable(const std::string& path) {
+  std::ifstream in(path);
+  std::map<int, std::vector<std::string>> rows;
+  bool inDemo = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("## ", 0) == 0) inDemo = line == "## The demo";
+    if (!inDemo || line.size() < 4 || line[0] != '|' ||
+        !std::isdigit(static_cast<unsigned char>(line[2]))) {
+      continue;
+    }
+    std::vector<std::string> cells;
+    std::stringstream cellsIn(line.substr(1));
+    for (std::string cell; std::getline(cellsIn, cell, '|');) {
+      const auto first = cell.find_first_not_of(' ');
+      const auto last = cell.find_last_not_of(' ');
+      cells.push_back(first == std::string::npos ? "" : cell.substr(first, last - first + 1));
+    }
+    if (cells.size() >= 6) rows[std::stoi(cells[0])] = {cells[3], cells[4], cells[5]};
+  }
+  return rows;
+}
+
+std::string Winner(const std::string& outcome) {
+  const bool leftLost = outcome.find("left destroyed") != std::string::npos ||
+                        outcome.find("left captured") != std::string::npos;
+  const bool rightLost = outcome.find("right destroyed") != std::string::npos ||
+                         outcome.find("right captured") != std::string::npos;
+  if (leftLost == rightLost) return "neither";
+  return leftLost ? "right" : "left";
+}
+
 TEST(ZemkitDemo, EveryBattleShowsWhatItsListSays) {
   const std::string source = ZEM_SOURCE_DIR;
   const auto battles = ReadDemo(source + "/demo/battles.toml");
@@ -185,6 +220,8 @@ TEST(ZemkitDemo, EveryBattleShowsWhatItsListSays) {
   kit::WritePictureArchive(dir.File("RESOURCE.PLN"), zemtest::SamplePictures(151));
 
   const bool show = std::getenv("ZEM_DEMO_SHOW") != nullptr;
+  const auto readme = ReadmeTable(source + "/README.md");
+  EXPECT_EQ(readme.size(), battles.size()) << "the README's table of the demo";
   std::set<std::string> everything;
   report::StartReportRun(1);
   int number = 0;
@@ -218,6 +255,10 @@ TEST(ZemkitDemo, EveryBattleShowsWhatItsListSays) {
     if (!battle.ended.empty()) {
       EXPECT_EQ(summary.outcome, battle.ended) << "battle " << number;
     }
+    const std::vector<std::string> row = {Winner(summary.outcome), summary.outcome,
+                                          std::to_string(summary.steps)};
+    EXPECT_EQ(readme.count(number) ? readme.at(number) : std::vector<std::string>{}, row)
+        << "README row of battle " << number << " (winner, how it ends, steps)";
     if (battle.steps != 0) {
       EXPECT_EQ(summary.steps, battle.steps) << "battle " << number;
     }
