@@ -4,10 +4,12 @@
 #include <sstream>
 
 #include "tools/zemkit/kit_error.h"
+#include "tools/zemkit/toml_guard.h"
 
 namespace zemkit {
 
 toml::table ParseTomlText(std::string_view text, const std::string& sourceName) {
+  CheckTomlCharacters(text, sourceName);
   try {
     return toml::parse(text, std::string_view(sourceName));
   } catch (const toml::parse_error& e) {
