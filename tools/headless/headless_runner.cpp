@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "kit/handoff_writer.h"
+#include "tools/headless/gif_recorder.h"
 #include "platform/common/run_state.h"
 #include "platform/platform.h"
 #include "viewer/startup/startup.h"
@@ -136,8 +137,20 @@ HeadlessResult RunHeadless(const HeadlessOptions& options) {
   };
   if (!screenshotDir.empty()) headless::SetKeyWaitObserver(screenshot);
   long long frameNumber = 0;
-  if (!framesDir.empty()) {
+  GifPointer gif;
+  if (!options.gifPath.empty()) {
+    std::string error;
+    gif = StartGif(Absolute(options.gifPath), error);
+    if (!gif) {
+      result.status = kRunnerFailureStatus;
+      result.error = error;
+      return result;
+    }
+  }
+  if (!framesDir.empty() || gif) {
     pacing::SetFrameObserver([&](const uint8_t* attributes, const int32_t* palette, double t) {
+      if (gif) AddGifFrame(*gif, attributes, palette, t);
+      if (framesDir.empty()) return;
       ++frameNumber;
       const auto ms = static_cast<long long>(std::floor(t * 1000.0));
       const std::string path =
@@ -176,6 +189,11 @@ HeadlessResult RunHeadless(const HeadlessOptions& options) {
   result.finalScreen.assign(screen, screen + platform::kScreenWidth * platform::kScreenHeight);
   for (int a = 0; a < platform::kAttributeCount; ++a) {
     result.finalPalette[a] = platform::PaletteAttribute(a);
+  }
+  if (gif) {
+    // The last frame stays up for two seconds before the animation starts again.
+    std::string error;
+    if (!FinishGif(*gif, 2.0, error)) failed(error);
   }
   if (!tonesPath.empty() && !WriteTones(tonesPath, result.tones)) {
     failed(tonesPath + ": could not be written");

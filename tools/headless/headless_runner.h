@@ -20,6 +20,7 @@ struct HeadlessOptions {
   std::string screenshotDir;  // PNG of the screen at every key wait and at the end: 0001.png...
   std::string framesDir;      // every presented frame: frame-000001-t0000017ms.png...
   std::string tonesPath;      // one line per tone or silence: "frequency periods"
+  std::string gifPath;        // an animated GIF of the presented frames
   // Act as the launcher first: PATH.DAT in the run's directory naming `dataDir` (with a trailing
   // '/' added when missing; an empty PATH.DAT without it) and ZEMINIT.TMP with the marker for
   // this player in the data directory.

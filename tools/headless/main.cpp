@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: zem-headless [--keys \"DOWN DOWN P ESC\"] [--screenshots DIR] [--frames DIR]\n"
-    "                    [--tones FILE] [--player N [--data DIR]]\n"
+    "                    [--tones FILE] [--gif FILE] [--battle K] [--player N [--data DIR]]\n"
     "\n"
     "Runs the viewer in the current directory on the headless backend.\n"
     "  --keys SCRIPT      keys separated by blanks: UP DOWN LEFT RIGHT ENTER ESC TAB SPACE or one\n"
@@ -22,6 +22,8 @@ constexpr const char* kUsage =
     "  --screenshots DIR  a PNG of the screen at every key wait and at the end (0001.png ...)\n"
     "  --frames DIR       every presented frame (frame-NNNNNN-tNNNNNNNms.png)\n"
     "  --tones FILE       every tone and silence, one per line: frequency (0: silence) periods\n"
+    "  --gif FILE         an animated GIF of the presented frames, timed by the pacing clock\n"
+    "  --battle K         press Down K-1 times and P before the key script: replays battle K\n"
     "  --player N         first write the launcher's files: PATH.DAT naming the data directory\n"
     "                     and ZEMINIT.TMP for player N in it\n"
     "  --data DIR         the data directory for --player (default: the current directory)\n"
@@ -43,6 +45,7 @@ bool ParseInt(std::string_view text, int& value) {
 
 int main(int argc, char** argv) {
   runner::HeadlessOptions options;
+  int battle = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string_view option = argv[i];
     if (option == "--help" || option == "-h") {
@@ -50,7 +53,8 @@ int main(int argc, char** argv) {
       return 0;
     }
     const bool known = option == "--keys" || option == "--screenshots" || option == "--frames" ||
-                       option == "--tones" || option == "--player" || option == "--data";
+                       option == "--tones" || option == "--player" || option == "--data" ||
+                       option == "--gif" || option == "--battle";
     if (!known) return UsageError("unknown option " + std::string(option));
     if (i + 1 >= argc) return UsageError(std::string(option) + " needs a value");
     const char* value = argv[++i];
@@ -62,6 +66,10 @@ int main(int argc, char** argv) {
       options.framesDir = value;
     } else if (option == "--tones") {
       options.tonesPath = value;
+    } else if (option == "--gif") {
+      options.gifPath = value;
+    } else if (option == "--battle") {
+      if (!ParseInt(value, battle) || battle < 1) return UsageError("--battle needs a number from 1");
     } else if (option == "--player") {
       int player = 0;
       if (!ParseInt(value, player)) return UsageError("--player needs a number");
@@ -71,6 +79,11 @@ int main(int argc, char** argv) {
     }
   }
   if (options.dataDir && !options.player) return UsageError("--data needs --player");
+  if (battle > 0) {
+    std::string picks;
+    for (int k = 1; k < battle; ++k) picks += "DOWN ";
+    options.keys = picks + "P " + options.keys;
+  }
 
   const runner::HeadlessResult result = runner::RunHeadless(options);
   if (!result.error.empty()) std::fprintf(stderr, "zem-headless: %s\n", result.error.c_str());
