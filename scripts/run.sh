@@ -25,7 +25,9 @@ cannot open. The demo is ready in $game.
 Run it without a window, with a key script, and look at the screenshots it saves:
 
   cd $game && $headless --player 1 --data data \\
-      --keys "DOWN DOWN DOWN DOWN P SPACE ESC" --screenshots screenshots
+      --battle 5 --keys "SPACE ESC" --screenshots screenshots --gif battle-5.gif
+
+(--battle K replays battle K of the twelve; --gif records the replay as an animation.)
 
 Or open a display (for example: xvfb-run -a scripts/run.sh) and run this script again.
 TEXT
