@@ -72,11 +72,13 @@ void WaitUntil(double virtualSeconds) {
 
 KeyPress PollKey(bool onlyWaiting) {
   if (!sdl::WindowIsOpen()) return sdl::EventsTerminalKey(onlyWaiting);
-  sdl::EventsService();
-  const KeyPress key = sdl::EventsTakeKey();
-  if (key.kind != KeyKind::kNone || !onlyWaiting) return key;
-  sdl::WindowFlush();
-  sdl::EventsWait(kWaitingPoll_ms);
+  if (const KeyPress queued = sdl::EventsTakeKey(); queued.kind != KeyKind::kNone) return queued;
+  if (onlyWaiting) {
+    sdl::WindowFlush();
+    sdl::EventsWait(kWaitingPoll_ms);
+  } else {
+    sdl::EventsService();
+  }
   return sdl::EventsTakeKey();
 }
 

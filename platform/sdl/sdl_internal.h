@@ -72,7 +72,10 @@ void ToneQueue(int frequencyHz, int periods, double virtualSeconds);
 // Lets the queued sound play out (bounded), so the last notes of a run are heard.
 void ToneDrain();
 void ToneClose();
-// The opened format, for tests that record the output: samples per second (mono, signed 16-bit).
+// The opened format, for tests that record the output: samples per second (mono, signed 16-bit),
+// and the samples the device takes at a time (about 11 ms: the audio thread wakes up 94 times a
+// second, even in silence).
 constexpr int kToneSampleRate = 48000;
+constexpr int kToneBufferSamples = 512;
 
 }  // namespace platform::sdl

@@ -23,8 +23,8 @@ namespace {
 
 constexpr int64_t kTimerHz = 1193182;
 constexpr int64_t kTimerPeriodTicks = 2048;
-// Samples the device takes at a time, and the lead the queue keeps over the pacing clock.
-constexpr int kDeviceBufferSamples = 256;
+// The lead the queue keeps over the pacing clock: two device buffers.
+constexpr int kDeviceBufferSamples = kToneBufferSamples;
 constexpr int kLeadSamples = 2 * kDeviceBufferSamples;
 // More than this already waiting (fast-forward, or a clock that was given up) drops the tone.
 constexpr int kMaxQueuedSamples = kToneSampleRate / 6;

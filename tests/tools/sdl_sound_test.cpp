@@ -145,12 +145,9 @@ TEST(SdlSound, BeamAndTorpedoSoundsHaveTheirPitchesAndLengths) {
 #else
   zemtest::TempDir dir;
   const std::string recording = dir.File("tones.raw");
-  // The disk driver is made to take its buffers a little slower than real time, so the queue
-  // never runs dry between notes and the file holds exactly what was queued.
   const zemtest::ChildEnd end = zemtest::RunChild(
       {ZEM_SOUND_RECORDER_PATH}, dir.path(),
-      {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + recording, "SDL_DISKAUDIODELAY=6"}, 60.0,
-      dir.File("recorder.log"));
+      {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + recording}, 60.0, dir.File("recorder.log"));
   ASSERT_TRUE(end.exited && end.status == 0) << "recorder did not end with status 0";
 
   const std::vector<int16_t> samples = ReadSamples(recording);

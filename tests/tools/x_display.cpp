@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -151,10 +152,19 @@ bool XClient::Capture(unsigned long window, WindowPixels& pixels) {
   pixels.width = attributes.width;
   pixels.height = attributes.height;
   pixels.rgb.resize(static_cast<std::size_t>(pixels.width) * pixels.height);
+  const bool plain32 = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
+                       image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+                       image->blue_mask == 0xFF;
   for (int y = 0; y < pixels.height; ++y) {
-    for (int x = 0; x < pixels.width; ++x) {
-      pixels.rgb[static_cast<std::size_t>(y) * pixels.width + x] =
-          static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
+    uint32_t* out = pixels.rgb.data() + static_cast<std::size_t>(y) * pixels.width;
+    if (plain32) {
+      const char* row = image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line;
+      std::memcpy(out, row, static_cast<std::size_t>(pixels.width) * 4);
+      for (int x = 0; x < pixels.width; ++x) out[x] &= 0xFFFFFF;
+    } else {
+      for (int x = 0; x < pixels.width; ++x) {
+        out[x] = static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
+      }
     }
   }
   XDestroyImage(image);
