@@ -53,6 +53,7 @@ struct State {
   double clockSeconds = 0;
   int64_t nextFrame = 1;  // index of the next frame time, in 1/60 s
   int64_t framesPresented = 0;
+  int64_t pixelsWritten = 0;
   uint64_t activity = 0;
   bool dirty = false;       // drawn since the last present
   bool ghostShown = false;  // the last frame showed pixels erased before it was presented
@@ -101,6 +102,9 @@ double VirtualSeconds() {
 int64_t FramesPresented() {
   return state.framesPresented;
 }
+int64_t PixelsWritten() {
+  return state.pixelsWritten;
+}
 void SetFrameObserver(FrameObserver newObserver) {
   observer = std::move(newObserver);
 }
@@ -133,6 +137,11 @@ void ChargeDrawing(Work work, int64_t units) {
   const Cost& cost = kCosts[static_cast<int>(work)];
   ++state.activity;
   state.dirty = true;
+  if (work == Work::kText) {
+    state.pixelsWritten += units * kCellWidth * kCellHeight;
+  } else if (work != Work::kPalette) {
+    state.pixelsWritten += units;
+  }
   Advance(cost.perCallSeconds + static_cast<double>(units) * cost.perUnitSeconds);
   if (mode == Mode::kModel && PassFrameTimes()) {
     PresentFrame();

@@ -28,6 +28,9 @@ Mode CurrentMode();
 double VirtualSeconds();
 // Frames presented in this run.
 int64_t FramesPresented();
+// Pixels the drawing calls of this run have stored (a text cell counts its 8x16 pixels): the
+// measure of the work a run asks of the framebuffer.
+int64_t PixelsWritten();
 
 // Receives every presented frame: 640*480 composed attributes, the 16 colour values, the clock.
 using FrameObserver =
