@@ -1,5 +1,8 @@
 // The 80x30 grid of 8x16 text cells over the graphics screen.
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/common/cp437_font.h"
@@ -35,15 +38,39 @@ void NextRow() {
   }
 }
 
+// Each glyph row byte spread over eight pixel bytes, leftmost pixel (the byte's top bit) first:
+// 0xFF where the pixel is set.
+constexpr std::array<uint64_t, 256> SpreadRows() {
+  std::array<uint64_t, 256> spread{};
+  for (int bits = 0; bits < 256; ++bits) {
+    for (int x = 0; x < kCellWidth; ++x) {
+      if ((bits >> (7 - x)) & 1) spread[bits] |= uint64_t{0xFF} << (8 * x);
+    }
+  }
+  return spread;
+}
+constexpr std::array<uint64_t, 256> kSpread = SpreadRows();
+
+// A cell row is eight pixels, stored as one word: the glyph's pixels in the ink, the rest 0. The
+// ghost buffer takes the ink where a pixel is set (colour 0 leaves no ghost).
 void PaintCell(int row, int column, uint8_t code) {
+  static_assert(std::endian::native == std::endian::little, "pixel x is byte x of a row word");
   const uint8_t ink = internal::AttributeOf(text.colour);
+  const uint64_t inkBytes = uint64_t{0x0101010101010101} * ink;
   const int left = (column - 1) * kCellWidth;
   const int top = (row - 1) * kCellHeight;
   const uint8_t* glyph = internal::kCp437Font[code];
-  for (int y = 0; y < kCellHeight; ++y) {
-    for (int x = 0; x < kCellWidth; ++x) {
-      const bool set = (glyph[y] >> (7 - x)) & 1;
-      internal::StorePixel(left + x, top + y, set ? ink : 0);
+  uint8_t* pixels = internal::screen.pixels + top * kScreenWidth + left;
+  uint8_t* ghost = internal::screen.ghost + top * kScreenWidth + left;
+  for (int y = 0; y < kCellHeight; ++y, pixels += kScreenWidth, ghost += kScreenWidth) {
+    const uint64_t mask = kSpread[glyph[y]];
+    const uint64_t word = mask & inkBytes;
+    std::memcpy(pixels, &word, sizeof word);
+    if (ink != 0 && mask != 0) {
+      uint64_t shown;
+      std::memcpy(&shown, ghost, sizeof shown);
+      shown = (shown & ~mask) | word;
+      std::memcpy(ghost, &shown, sizeof shown);
     }
   }
 }
