@@ -37,7 +37,7 @@ summary() {
   local log=$build/fuzz-$target.log
   local execs rate cov
   execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{print $2}' || true)
-  rate=$(grep -o 'stat::average_exec_per_sec: [0-9]*' "$log" | awk '{print $2}' || true)
+  rate=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | awk '{print $2}' || true)
   cov=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -1 || true)
   local crashes
   crashes=$(find "$build/artifacts/$target" -type f | wc -l)
@@ -80,4 +80,7 @@ while [[ ${#pending[@]} -gt 0 || ${#running[@]} -gt 0 ]]; do
   running=("${still[@]+"${still[@]}"}")
 done
 printf '%s\n' "${results[@]}"
+failed=0
+for line in "${results[@]}"; do [[ $line == *FAILED* ]] && failed=$((failed + 1)); done
+echo "fuzz: $((${#targets[@]} - failed)) passed, $failed failed"
 exit $status

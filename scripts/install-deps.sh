@@ -9,7 +9,7 @@ packages=(
   libfreetype-dev libtomlplusplus-dev libgif-dev
   fonts-dejavu-core
   xvfb xdotool xauth
-  clang python3
+  clang libclang-rt-dev python3
 )
 
 missing=()

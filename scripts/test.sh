@@ -29,6 +29,11 @@ run_preset() {
 run_preset ci
 run_preset asan
 
+# Every fuzz target for a minute on its committed seeds (scripts/fuzz.sh 600 for a longer run).
+if ! scripts/fuzz.sh 60; then
+  status=1
+fi
+
 if [[ $status -ne 0 ]]; then
   echo "test.sh: some tests failed" >&2
 fi
