@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,8 @@ pid_t StartChild(const std::vector<std::string>& argv, const std::string& dir,
   const pid_t pid = fork();
   if (pid != 0) return pid;
   // The child: only async-signal-safe work from here on, then exec.
+  // It goes when the test goes, even when the test dies.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (chdir(dir.c_str()) != 0) _exit(126);
   const int input = open("/dev/null", O_RDONLY);
   if (input >= 0) dup2(input, STDIN_FILENO);

@@ -74,12 +74,32 @@ uint32_t ShownRgb(int32_t colourValue) {
   return (uint32_t{rgb.red} << 16) | (uint32_t{rgb.green} << 8) | rgb.blue;
 }
 
-// Pixels where the window differs from the frame; -1 when the sizes differ.
-long Mismatches(const zemtest::WindowPixels& window, const Frame& frame) {
-  if (window.width != platform::kScreenWidth || window.height != platform::kScreenHeight) return -1;
+// Where the picture should stand in the window: `scale` window pixels a screen pixel, top left
+// corner at (left, top), black around it.
+struct Placement {
+  int windowWidth = platform::kScreenWidth;
+  int windowHeight = platform::kScreenHeight;
+  int scale = 1;
+  int left = 0;
+  int top = 0;
+};
+
+// Pixels where the window differs from the frame placed so; -1 when its size differs.
+long Mismatches(const zemtest::WindowPixels& window, const Frame& frame,
+                const Placement& placement = {}) {
+  if (window.width != placement.windowWidth || window.height != placement.windowHeight) return -1;
   long count = 0;
-  for (std::size_t i = 0; i < frame.attributes.size(); ++i) {
-    if (window.rgb[i] != ShownRgb(frame.palette[frame.attributes[i] & 15])) ++count;
+  for (int y = 0; y < window.height; ++y) {
+    for (int x = 0; x < window.width; ++x) {
+      const int sx = (x - placement.left) / placement.scale;
+      const int sy = (y - placement.top) / placement.scale;
+      const bool inside = x >= placement.left && y >= placement.top &&
+                          sx < platform::kScreenWidth && sy < platform::kScreenHeight;
+      const uint32_t expected =
+          inside ? ShownRgb(frame.palette[frame.attributes[sy * platform::kScreenWidth + sx] & 15])
+                 : 0;
+      if (window.rgb[static_cast<std::size_t>(y) * window.width + x] != expected) ++count;
+    }
   }
   return count;
 }
@@ -88,11 +108,13 @@ long Mismatches(const zemtest::WindowPixels& window, const Frame& frame) {
 
 class Player {
  public:
-  Player(const zemtest::XvfbServer& server, const zemtest::TempDir& dir)
+  Player(const zemtest::XvfbServer& server, const zemtest::TempDir& dir, int scale = 1)
       : client_(server.display()), logPath_(dir.File("zem.log")) {
-    pid_ = zemtest::StartChild(
-        {ZEM_PLAYER_PATH}, dir.path(),
-        {"DISPLAY=" + server.display(), "ZEM_WINDOW_SCALE=1", "SDL_AUDIODRIVER=dummy"}, logPath_);
+    pid_ =
+        zemtest::StartChild({ZEM_PLAYER_PATH}, dir.path(),
+                            {"DISPLAY=" + server.display(),
+                             "ZEM_WINDOW_SCALE=" + std::to_string(scale), "SDL_AUDIODRIVER=dummy"},
+                            logPath_);
     if (client_.ok()) window_ = client_.WaitForWindow("ZEM", 30.0);
   }
   ~Player() {
@@ -113,12 +135,12 @@ class Player {
   zemtest::XClient& client() { return client_; }
 
   // Waits until the window shows exactly `frame`; the last count of differing pixels otherwise.
-  long WaitForPicture(const Frame& frame, double bound_s = 20.0) {
+  long WaitForPicture(const Frame& frame, const Placement& placement = {}, double bound_s = 20.0) {
     long mismatches = -2;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(bound_s);
     while (std::chrono::steady_clock::now() < deadline) {
       zemtest::WindowPixels pixels;
-      if (Capture(pixels)) mismatches = Mismatches(pixels, frame);
+      if (Capture(pixels)) mismatches = Mismatches(pixels, frame, placement);
       if (mismatches == 0) return 0;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -234,6 +256,37 @@ TEST(SdlPlayer, EndingFromOutsideGoesThroughTheCompanion) {
     EXPECT_TRUE(end.exited);
     EXPECT_EQ(end.status, 0);
     EXPECT_TRUE(HandedOff(dir));
+  }
+}
+
+TEST(SdlPlayer, PictureScalesByWholeFactorsWithBlackBarsAround) {
+  zemtest::TempDir dir;
+  zemtest::WriteFixtureSet(dir.path(), PlayerOneFixture());
+  const std::vector<Frame> frames = HeadlessKeyWaitFrames("");
+  ASSERT_EQ(frames.size(), 1u);
+
+  zemtest::XvfbServer server(2000, 1500);
+  SKIP_WITHOUT_X(server);
+  Player player(server, dir, 2);
+  ASSERT_TRUE(player.windowFound()) << player.Log();
+  EXPECT_EQ(player.WaitForPicture(frames[0], {1280, 960, 2, 0, 0}), 0)
+      << "opened at twice the size";
+
+  // Resized as a user or window manager would: the largest whole factor that fits, centred.
+  struct Case {
+    int width, height;
+    Placement placement;
+  };
+  const Case cases[] = {
+      {1500, 1000, {1500, 1000, 2, 110, 20}},
+      {1300, 1450, {1300, 1450, 2, 10, 245}},
+      {1920, 1440, {1920, 1440, 3, 0, 0}},
+      {700, 500, {700, 500, 1, 30, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    player.client().Resize(player.window(), c.width, c.height);
+    EXPECT_EQ(player.WaitForPicture(frames[0], c.placement), 0);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,6 +48,7 @@ XvfbServer::XvfbServer(int width, int height) {
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
   pid_ = fork();
   if (pid_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // it goes when the test goes
     close(fds[0]);
     // Xvfb writes the display number it chose to the descriptor named by -displayfd.
     const std::string fd = std::to_string(fds[1]);
@@ -169,6 +171,13 @@ bool XClient::Capture(unsigned long window, WindowPixels& pixels) {
   }
   XDestroyImage(image);
   return true;
+}
+
+void XClient::Resize(unsigned long window, int width, int height) {
+  Display* display = AsDisplay(display_);
+  XMoveResizeWindow(display, window, 0, 0, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height));
+  XFlush(display);
 }
 
 void XClient::RequestClose(unsigned long window) {

@@ -53,6 +53,9 @@ class XClient {
   // Number of top-level windows that are mapped.
   int MappedWindows();
   bool Capture(unsigned long window, WindowPixels& pixels);
+  // Moves the window to the top left corner and changes its size, as a window manager does
+  // when the user drags its border.
+  void Resize(unsigned long window, int width, int height);
   // What a window manager sends when the user closes the window.
   void RequestClose(unsigned long window);
 
