@@ -230,12 +230,16 @@ TEST(SdlPlayer, WindowShowsTheHeadlessFramesAndEscEndsThroughTheCompanion) {
 TEST(SdlPlayer, EndingFromOutsideGoesThroughTheCompanion) {
   struct Case {
     const char* what;
+    bool duringReplay;  // ended while a battle replays, not while the browser waits
     void (*end)(Player&);
   };
+  const auto close = [](Player& p) { p.client().RequestClose(p.window()); };
   const Case cases[] = {
-      {"window closed", [](Player& p) { p.client().RequestClose(p.window()); }},
-      {"SIGINT", [](Player& p) { kill(p.pid(), SIGINT); }},
-      {"SIGTERM", [](Player& p) { kill(p.pid(), SIGTERM); }},
+      {"window closed in the browser", false, close},
+      {"window closed during the replay", true, close},
+      {"SIGINT in the browser", false, [](Player& p) { kill(p.pid(), SIGINT); }},
+      {"SIGINT during the replay", true, [](Player& p) { kill(p.pid(), SIGINT); }},
+      {"SIGTERM in the browser", false, [](Player& p) { kill(p.pid(), SIGTERM); }},
   };
   zemtest::TempDir dir;
   zemtest::WriteFixtureSet(dir.path(), PlayerOneFixture());
@@ -251,6 +255,10 @@ TEST(SdlPlayer, EndingFromOutsideGoesThroughTheCompanion) {
     Player player(server, dir);
     ASSERT_TRUE(player.windowFound()) << player.Log();
     ASSERT_EQ(player.WaitForPicture(frames[0]), 0) << "the browser is not waiting";
+    if (c.duringReplay) {
+      ASSERT_TRUE(player.Press(server.display(), "p"));
+      ASSERT_TRUE(player.WaitForChange(frames[0])) << "the replay did not start";
+    }
     c.end(player);
     const zemtest::ChildEnd end = player.WaitForEnd();
     EXPECT_TRUE(end.exited);
