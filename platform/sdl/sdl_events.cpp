@@ -169,8 +169,12 @@ void EventsService() {
 
 void EventsWait(int timeout_ms) {
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) HandleEvent(event);
-  EventsService();
+  if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) {
+    HandleEvent(event);
+    EventsService();  // what else came with it
+  } else {
+    ActOnQuitRequest();  // the wait has just looked at the event queue
+  }
 }
 
 KeyPress EventsTakeKey() {
