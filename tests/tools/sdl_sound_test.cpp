@@ -15,6 +15,8 @@
 
 namespace {
 
+#ifdef ZEM_SOUND_RECORDER_PATH
+
 // The format the backend opens: 48000 samples per second, mono, signed 16-bit.
 constexpr double kSampleRate = 48000.0;
 constexpr double kPeriodSamples = 2048.0 / 1193182.0 * kSampleRate;
@@ -140,9 +142,6 @@ void ExpectNote(const Note& note, double frequencyHz, double periods, const char
 }
 
 TEST(SdlSound, BeamAndTorpedoSoundsHaveTheirPitchesAndLengths) {
-#ifndef ZEM_SOUND_RECORDER_PATH
-  GTEST_SKIP() << "built without the SDL backend";
-#else
   zemtest::TempDir dir;
   const std::string recording = dir.File("tones.raw");
   const zemtest::ChildEnd end = zemtest::RunChild(
@@ -184,7 +183,14 @@ TEST(SdlSound, BeamAndTorpedoSoundsHaveTheirPitchesAndLengths) {
   const Note longTone = OneNote(samples, runs[sounding[3]]);
   EXPECT_NEAR(longTone.frequencyHz, 1760.0, 0.5);
   EXPECT_NEAR(static_cast<double>(runs[sounding[3]].length), 1000 * kPeriodSamples, 1.0);
-#endif
 }
+
+#else
+
+TEST(SdlSound, NeedsTheSdlBackend) {
+  GTEST_SKIP() << "built without the SDL backend";
+}
+
+#endif  // ZEM_SOUND_RECORDER_PATH
 
 }  // namespace
