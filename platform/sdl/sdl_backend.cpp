@@ -75,6 +75,7 @@ KeyPress PollKey(bool onlyWaiting) {
   if (const KeyPress queued = sdl::EventsTakeKey(); queued.kind != KeyKind::kNone) return queued;
   if (onlyWaiting) {
     sdl::WindowFlush();
+    sdl::ToneRest();
     sdl::EventsWait(kWaitingPoll_ms);
   } else {
     sdl::EventsService();

@@ -69,6 +69,9 @@ bool ToneOpenAttempted();
 // Queues `periods` timer periods of a square wave at `frequencyHz` (0: silence) that the
 // pacing clock starts at `virtualSeconds`.
 void ToneQueue(int frequencyHz, int periods, double virtualSeconds);
+// Called while the program waits for a key: closes a device that has long been silent, until
+// the next sound opens it again.
+void ToneRest();
 // Lets the queued sound play out (bounded), so the last notes of a run are heard.
 void ToneDrain();
 void ToneClose();

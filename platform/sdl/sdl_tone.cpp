@@ -38,6 +38,26 @@ int64_t sampleCarry = 0;  // remainder of periods x ticks x rate, in 1/kTimerHz 
 double previousEndSeconds = -1.0;
 std::vector<int16_t> scratch;
 
+// A device that has had nothing to play for this long while the program waits for a key is
+// closed until the next sound: its thread would otherwise wake up for every buffer of silence.
+constexpr double kRestAfterSeconds = 2.0;
+bool resting = false;
+double lastSoundSeconds = 0.0;  // wall clock when the last samples were queued
+
+bool OpenDevice() {
+  if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  SDL_AudioSpec want = {};
+  want.freq = kToneSampleRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = kDeviceBufferSamples;
+  SDL_AudioSpec have = {};
+  device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device == 0) return false;
+  SDL_PauseAudioDevice(device, 0);
+  return true;
+}
+
 int QueuedSamples() {
   return static_cast<int>(SDL_GetQueuedAudioSize(device) / sizeof(int16_t));
 }
@@ -55,20 +75,18 @@ int64_t SamplesFor(int periods) {
 void ToneOpen() {
   if (attempted) return;
   attempted = true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    SDL_AudioSpec want = {};
-    want.freq = kToneSampleRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = kDeviceBufferSamples;
-    SDL_AudioSpec have = {};
-    device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  }
-  if (device == 0) {
+  if (!OpenDevice()) {
     std::fprintf(stderr, "ZEM: no sound (%s); playing on without it\n", SDL_GetError());
+  }
+}
+
+void ToneRest() {
+  if (device == 0 || QueuedSamples() > 0 || ClockNow() - lastSoundSeconds < kRestAfterSeconds) {
     return;
   }
-  SDL_PauseAudioDevice(device, 0);
+  SDL_CloseAudioDevice(device);
+  device = 0;
+  resting = true;
 }
 
 bool ToneOpenAttempted() {
@@ -81,7 +99,14 @@ void ToneQueue(int frequencyHz, int periods, double virtualSeconds) {
   const double gapSeconds = virtualSeconds - previousEndSeconds;
   const bool followsOn = std::abs(gapSeconds) < kContiguousSeconds;
   previousEndSeconds = virtualSeconds + periods * kTimerPeriodSeconds;
+  if (resting && frequencyHz > 0) {
+    resting = false;
+    if (!OpenDevice()) {
+      std::fprintf(stderr, "ZEM: no sound (%s); playing on without it\n", SDL_GetError());
+    }
+  }
   if (device == 0 || count <= 0) return;
+  lastSoundSeconds = ClockNow();
   const int queued = QueuedSamples();
   if (queued > kMaxQueuedSamples) return;
   // While the previous sound is still queued, the gap on the pacing clock is kept as it is; a
@@ -129,6 +154,7 @@ void ToneClose() {
   if (device != 0) SDL_CloseAudioDevice(device);
   device = 0;
   attempted = false;
+  resting = false;
   sampleCarry = 0;
   previousEndSeconds = -1.0;
   if (SDL_WasInit(SDL_INIT_AUDIO) != 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
