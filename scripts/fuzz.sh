@@ -15,7 +15,7 @@ echo "== fuzz: configure and build"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(nproc)" >/dev/null
 
-build=build/fuzz
+build=$PWD/build/fuzz
 targets=("$@")
 if [[ ${#targets[@]} -eq 0 ]]; then
   for program in "$build"/fuzz/fuzz_*; do targets+=("${program##*/fuzz_}"); done

@@ -1,7 +1,9 @@
-// TOML text the kit refuses before its parser sees it: characters the parser's whitespace test
-// cannot classify, where it would test them. Everything else of such text is the parser's.
+// TOML text with characters the TOML library's whitespace test cannot classify (it runs into
+// undefined behaviour on them): the kit gives the library none of them, and the document keeps
+// its meaning, or is refused with the character's place.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "tools/zemkit/kit_error.h"
@@ -15,34 +17,53 @@ using namespace std::string_literals;
 struct TomlCase {
   const char* what;
   std::string text;
-  std::string error;  // empty: parsed
+  std::string error;                          // the start of the refusal; empty: parsed
+  std::map<std::string, std::string> values;  // what the parsed strings hold
 };
 
-TEST(HostileKitToml, CharactersTheParserCannotTestAreRefusedWithTheirPlace) {
+TEST(HostileKitToml, UnclassifiableCharactersNeverReachTheParser) {
   const TomlCase cases[] = {
       {"found by fuzzing: U+0487 after a value",
        "records = 4\x01\x00\x00\x1c"
        "2k\xd2\x87ng\"\nd"s,
-       "t.toml:1:18: a non-ASCII character outside a string or comment"},
-      {"U+00E9 between tokens", "a = 1 \xc3\xa9",
-       "t.toml:1:7: a non-ASCII character outside a string or comment"},
-      {"U+3001 on a later line", "a = 1\n\xe3\x80\x81",
-       "t.toml:2:1: a non-ASCII character outside a string or comment"},
-      {"after a line-ending backslash", "a = \"\"\"x\\\n  \xc3\xa9y\"\"\"",
-       "t.toml:2:3: a line-ending backslash may not be followed by this character"},
-      {"in strings, keys and comments",
+       "t.toml:1:18: this character may stand only in a string or comment",
+       {}},
+      {"found by fuzzing: U+FEBF in a literal string after a broken value",
+       "seC= 2S'''SSCC\xef\xba\xbfSleftLaunchSSSS",
+       "t.toml:1:",
+       {}},
+      {"U+00E9 between tokens",
+       "a = 1 \xc3\xa9",
+       "t.toml:1:7: this character may stand only in a string or comment",
+       {}},
+      {"U+3001 on a later line",
+       "a = 1\n\xe3\x80\x81",
+       "t.toml:2:1: this character may stand only in a string or comment",
+       {}},
+      {"after a backslash", "a = \"\\\xc3\xa9\"", "t.toml:1:7: this character cannot follow", {}},
+      {"basic strings, keys and comments keep their meaning",
        "\"k\xc3\xa9y\" = \"\xc3\xa9\xd2\x87\" # \xe3\x80\x81\n"
-       "b = '\xc3\xa9'\nc = '''\xc3\xa9'''\nd = \"\"\"\\\n  x\xc3\xa9\"\"\"\ne = \"\\\"\xc3\xa9\"",
-       ""},
-      {"quotes closing a multi-line string", "a = \"\"\"x\"\"\"\"\nb = '\xc3\xa9'", ""},
+       "d = \"\"\"\\\n  x\xc3\xa9\"\"\"\ne = \"\\\"\xc3\xa9\"\n",
+       "",
+       {{"k\xc3\xa9y", "\xc3\xa9\xd2\x87"}, {"d", "x\xc3\xa9"}, {"e", "\"\xc3\xa9"}}},
+      {"literal strings keep their meaning, backslashes and quotes included",
+       "b = 'a\\\"\xc3\xa9'\nc = '''\n\xc3\xa9\"\"'''''\nf = 'plain \xe4\xb8\x80'\n",
+       "",
+       {{"b", "a\\\"\xc3\xa9"}, {"c", "\xc3\xa9\"\"''"}, {"f", "plain \xe4\xb8\x80"}}},
   };
   for (const TomlCase& c : cases) {
     SCOPED_TRACE(c.what);
     try {
-      ParseTomlText(c.text, "t.toml");
+      const toml::table table = ParseTomlText(c.text, "t.toml");
       EXPECT_EQ(c.error, "");
+      for (const auto& [key, value] : c.values) {
+        const auto* node = table.get(key);
+        ASSERT_NE(node, nullptr) << key;
+        EXPECT_EQ(node->value<std::string>().value_or("(not a string)"), value) << key;
+      }
     } catch (const KitError& e) {
-      EXPECT_EQ(e.what(), c.error);
+      ASSERT_NE(c.error, "") << e.what();
+      EXPECT_EQ(std::string(e.what()).substr(0, c.error.size()), c.error) << e.what();
     }
   }
 }

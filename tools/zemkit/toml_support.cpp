@@ -9,9 +9,9 @@
 namespace zemkit {
 
 toml::table ParseTomlText(std::string_view text, const std::string& sourceName) {
-  CheckTomlCharacters(text, sourceName);
+  const std::string safe = SafeTomlText(text, sourceName);
   try {
-    return toml::parse(text, std::string_view(sourceName));
+    return toml::parse(safe, std::string_view(sourceName));
   } catch (const toml::parse_error& e) {
     const auto& begin = e.source().begin;
     throw KitError(sourceName + ":" + std::to_string(begin.line) + ":" +
