@@ -194,8 +194,10 @@ int main() {
     particles.Add(pacing::VirtualSeconds() - musicEnd);
     wholeDebris.Add(whole);
   }
-  Report("one ship's debris: 500 particle steps (mean of 119)", particles, 1.5, 3, "s");
-  Report("one ship's debris with its explosions and music", wholeDebris, 0, kNoLimit, "s");
+  // What a player sees as one ship's debris is the whole effect; its particle phase is shown
+  // for the tuning.
+  Report("one ship's debris: its 500 particle steps", particles, 0, kNoLimit, "s");
+  Report("one ship's debris with its explosions and music (mean of 119)", wholeDebris, 1.5, 3, "s");
 
   // Entry 10 of the draw's table (39) makes the left torpedo miss and climb past the target.
   const FrameCount torpedo = CountFrames(12, [] {

@@ -158,6 +158,10 @@ void ToneSound(int frequencyHz, int periods);
 void ToneSilence(int periods);
 // A busy pause of `counts` empty counts; its length is the pacing model's.
 void BusyPause(int counts);
+// One step of an animation that draws single points (the particle effects): the pacing model
+// gives every step a fixed length of its own, so an effect lasts about as long whether its
+// particles die early or late. It draws nothing and presents only when a frame time is passed.
+void AnimationStep();
 
 // ---------------------------------------------------------------------------------------------
 // Files. Opened by the viewer's rule: a missing file is created empty; a file that cannot be

@@ -23,24 +23,27 @@ namespace {
 //     least 3 frames.
 // A combat step of two ships erases and redraws two triangles and two shield circles and writes
 // about 70 text cells: about 4 points, 12 lines, 2 to 4 circles and 8 text writes, some 330
-// pixels. Measured: 275 steps of two ships take 4.47 s and 510 steps against a planet 8.60 s;
-// an explosion 0.31 s on average (0.22 to 0.43); the debris's particles 2.94 s on average (2.50
-// to 3.36); a missing torpedo shows in 21 frames and a launch in 4 to 10. The two particle
-// effects are almost nothing but points, and the debris makes about 9.6 times the points of an
-// explosion, so the point cost alone sets both and leaves little room either way.
+// pixels. The particle effects are almost nothing but points, and the debris makes about 9.6
+// times the points of an explosion, so the point cost alone cannot place both; each particle
+// step therefore has a fixed length of its own (kStep), and points are cheap. Lines carry the
+// torpedo's and the fighter's flicker, so they cost more than points.
+// Measured with bench/pacing_figures: 275 steps of two ships take 4.45 s and 510 steps against
+// a planet 8.83 s; an explosion 0.45 to 0.49 s; one ship's whole debris 2.72 to 2.86 s (its
+// particle steps 1.44 to 1.57 s); a missing torpedo shows in 26 frames, a launch in 5 to 11.
 struct Cost {
   double perCallSeconds;
   double perUnitSeconds;
 };
 constexpr Cost kCosts[] = {
-    {362e-6, 5e-6},   // kPoint
-    {200e-6, 5e-6},   // kLine
+    {52e-6, 5e-6},    // kPoint
+    {300e-6, 5e-6},   // kLine
     {300e-6, 5e-6},   // kCircle
     {200e-6, 5e-6},   // kBox
     {200e-6, 5e-8},   // kFill
     {1000e-6, 2e-7},  // kImage
     {50e-6, 150e-6},  // kText, per cell
     {20e-6, 0.0},     // kPalette
+    {2.1e-3, 0.0},    // kStep
 };
 constexpr double kPauseSecondsPerCount = 50e-6;
 // While fast-forward is held the clock advances this much of each cost, and every tone lasts one
@@ -136,10 +139,10 @@ void PresentFrame() {
 void ChargeDrawing(Work work, int64_t units) {
   const Cost& cost = kCosts[static_cast<int>(work)];
   ++state.activity;
-  state.dirty = true;
+  if (work != Work::kStep) state.dirty = true;
   if (work == Work::kText) {
     state.pixelsWritten += units * kCellWidth * kCellHeight;
-  } else if (work != Work::kPalette) {
+  } else if (work != Work::kPalette && work != Work::kStep) {
     state.pixelsWritten += units;
   }
   Advance(cost.perCallSeconds + static_cast<double>(units) * cost.perUnitSeconds);

@@ -52,6 +52,7 @@ enum class Work {
   kImage,    // units: pixels put
   kText,     // units: character cells written
   kPalette,  // no units
+  kStep,     // one animation step (draws nothing); no units
 };
 void ChargeDrawing(Work work, int64_t units);
 

@@ -1,4 +1,4 @@
-// The tone generator and the busy pause, both timed by the pacing model.
+// The tone generator, the busy pause and the animation step, all timed by the pacing model.
 #include "platform/common/pacing.h"
 #include "platform/platform.h"
 
@@ -14,6 +14,10 @@ void ToneSilence(int periods) {
 
 void BusyPause(int counts) {
   pacing::Pause(counts);
+}
+
+void AnimationStep() {
+  pacing::ChargeDrawing(pacing::Work::kStep, 0);
 }
 
 }  // namespace platform

@@ -60,6 +60,7 @@ void DrawExplosion(i16 x, i16 y) {
   platform::FilledBox(x - 4, y, x + 4, y - 8, 0);
   // The last step erases the survivors without drawing them again.
   for (int t = 1; t <= 200; ++t) {
+    platform::AnimationStep();
     for (int k = 1; k <= 20; ++k) {
       Particle& p = particles[k];
       if (p.px == kDead) continue;
@@ -85,6 +86,7 @@ void DrawShipDebris(Side side) {
   // A particle alive at the start of its turn makes its four draws, also when it dies in that
   // turn; an already dead one makes none. Survivors of the last step stay drawn.
   for (int t = 1; t <= 500; ++t) {
+    platform::AnimationStep();
     for (int k = 1; k <= 80; ++k) {
       Particle& p = particles[k];
       if (p.px == kDead) continue;
