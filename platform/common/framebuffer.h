@@ -37,12 +37,15 @@ inline void StorePixel(int x, int y, uint8_t attribute) {
   if (attribute != 0) screen.ghost[index] = attribute;
 }
 
+// The C library's block fill, called rather than expanded in place: the compiler's inline
+// expansion (a string instruction) starts slowly, and most runs the viewer stores are short.
+inline void* (*const volatile fillBytes)(void*, int, std::size_t) = std::memset;
+
 // Stores a horizontal run of `length` on-screen pixels starting at (x, y).
 inline void StoreSpan(int x, int y, int length, uint8_t attribute) {
   const int index = y * kScreenWidth + x;
-  std::memset(screen.pixels + index, attribute, static_cast<std::size_t>(length));
-  if (attribute != 0)
-    std::memset(screen.ghost + index, attribute, static_cast<std::size_t>(length));
+  fillBytes(screen.pixels + index, attribute, static_cast<std::size_t>(length));
+  if (attribute != 0) fillBytes(screen.ghost + index, attribute, static_cast<std::size_t>(length));
 }
 
 }  // namespace platform::internal
