@@ -172,6 +172,20 @@ void TomlSeeds() {
   Seed("kit_toml", "pictures.toml", Bytes(manifest.begin(), manifest.end()));
 }
 
+void BdfSeeds() {
+  // Letters A and B of a small font, and a font of one wide glyph below the baseline.
+  const std::string small =
+      "STARTFONT 2.1\nFONT -fuzz-seed\nSIZE 12 75 75\nFONTBOUNDINGBOX 8 12 0 -2\nCHARS 2\n"
+      "STARTCHAR A\nENCODING 65\nBBX 6 8 0 0\nBITMAP\n30\n48\n84\n84\nFC\n84\n84\n84\n"
+      "ENDCHAR\nSTARTCHAR B\nENCODING 66\nBBX 5 8 1 0\nBITMAP\nF0\n88\n88\nF0\n88\n88\n88\n"
+      "F0\nENDCHAR\nENDFONT\n";
+  Seed("kit_bdf", "small.bdf", Bytes(small.begin(), small.end()));
+  const std::string wide =
+      "STARTFONT 2.1\nCHARS 1\nSTARTCHAR g\nENCODING 103\nBBX 16 6 0 -3\nBITMAP\nFFFF\n8001\n"
+      "8001\nFFFF\n0001\nFFFE\nENDCHAR\nENDFONT\n";
+  Seed("kit_bdf", "wide.bdf", Bytes(wide.begin(), wide.end()));
+}
+
 void PngSeeds() {
   const std::string temporary = (fs::path(root) / "seed.png").string();
   const int sizes[][2] = {{1, 1}, {8, 8}, {33, 17}, {104, 92}};
@@ -206,5 +220,6 @@ int main(int argc, char** argv) {
   WeaponSeeds();
   TomlSeeds();
   PngSeeds();
+  BdfSeeds();
   return 0;
 }

@@ -83,6 +83,7 @@ GlyphBitmaps ParseBdfFont(std::string_view text, const std::string& source, cons
     const int charLine = reader.line;
     int32_t encoding = -1;
     bool hasBox = false;
+    bool hasBitmap = false;
     InkBitmap bitmap;
     bool done = false;
     while (!done && reader.Next(line)) {
@@ -93,6 +94,8 @@ GlyphBitmaps ParseBdfFont(std::string_view text, const std::string& source, cons
         encoding = Integer(reader, w[1]);
       } else if (w[0] == "BBX") {
         if (w.size() < 5) reader.Fail("BBX needs width, height, x offset and y offset");
+        // The rows already read were sized by the box they followed.
+        if (hasBitmap) reader.Fail("BBX after BITMAP");
         bitmap.width = Integer(reader, w[1]);
         bitmap.height = Integer(reader, w[2]);
         const int yOffset = Integer(reader, w[4]);
@@ -108,6 +111,7 @@ GlyphBitmaps ParseBdfFont(std::string_view text, const std::string& source, cons
         hasBox = true;
       } else if (w[0] == "BITMAP") {
         if (!hasBox) reader.Fail("BITMAP before BBX");
+        hasBitmap = true;
         bitmap.ink.assign(static_cast<std::size_t>(bitmap.width) * bitmap.height, 0);
         for (int y = 0; y < bitmap.height; ++y) {
           if (!reader.Next(line)) reader.Fail("the font ends inside a BITMAP");
@@ -135,6 +139,9 @@ GlyphBitmaps ParseBdfFont(std::string_view text, const std::string& source, cons
     }
     if (!done)
       reader.Fail("the font ends inside the character of line " + std::to_string(charLine));
+    if (hasBox && !hasBitmap) {
+      reader.Fail("the character of line " + std::to_string(charLine) + " has no BITMAP");
+    }
     const auto found = wanted.find(encoding);
     if (found != wanted.end() && hasBox) glyphs[found->second] = std::move(bitmap);
   }
