@@ -1,6 +1,6 @@
-// The kit's TOML readers: the battle list, the weapon tables and the picture manifest, each
-// checked and unchecked. A battle file built from TOML, dumped and built again must come out
-// byte for byte the same.
+// The kit's TOML readers: the battle list and the weapon tables, each checked and unchecked,
+// the picture manifest and the art settings (with the drawings they order). A battle file built
+// from TOML, dumped and built again must come out byte for byte the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +9,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "kit/weapon_writer.h"
+#include "tools/zemkit/art_settings.h"
 #include "tools/zemkit/battles_dump.h"
 #include "tools/zemkit/battles_toml.h"
 #include "tools/zemkit/kit_error.h"
@@ -89,6 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       kit::EncodeTorpedoSpecs(tables.torpedoes);
     } catch (const zemkit::KitError&) {
     }
+  }
+  try {
+    // The drawings the art settings order, the first few of them.
+    const auto orders = zemkit::art::ReadArtSettings(doc, "fuzz.toml");
+    for (std::size_t i = 0; i < orders.size() && i < 4; ++i) zemkit::art::DrawOrder(orders[i]);
+  } catch (const zemkit::KitError&) {
   }
   if (HarmlessManifest(doc)) {
     try {

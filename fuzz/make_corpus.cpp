@@ -170,6 +170,9 @@ void TomlSeeds() {
       "records = 4\n\n[[picture]]\nnumber = 1\nfile = \"a.png\"\n\n"
       "[[picture]]\nnumber = 3\nfile = \"b.png\"\n";
   Seed("kit_toml", "pictures.toml", Bytes(manifest.begin(), manifest.end()));
+  std::ifstream art(std::string(ZEM_SOURCE_DIR) + "/demo/art.toml", std::ios::binary);
+  const Bytes artBytes((std::istreambuf_iterator<char>(art)), std::istreambuf_iterator<char>());
+  if (!artBytes.empty()) Seed("kit_toml", "art.toml", artBytes);
 }
 
 void BdfSeeds() {
