@@ -77,18 +77,22 @@ void WriteData() {
 
 }  // namespace
 
-void StartViewer() {
+void PrepareData() {
   if (scratch.empty()) WriteData();
+}
+
+void StartViewer() {
+  PrepareData();
   platform::pacing::SetMode(platform::pacing::Mode::kOff);
   platform::PlatformStartRun();
   platform::headless::SetKeyScript("");
   zem::StartUp();
 }
 
-zem::BattleRecordFields HeavyBattle() {
+zem::BattleRecordFields HeavyBattle(zem::i16 mass) {
   zem::BattleRecordFields r;
   r.seed = 11;
-  r.leftMass = r.rightMass = 3000;
+  r.leftMass = r.rightMass = mass;
   r.leftName = kit::NameField("Anvil");
   r.rightName = kit::NameField("Hammer");
   r.leftCrew = r.rightCrew = 30000;

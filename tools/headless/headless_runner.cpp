@@ -12,9 +12,9 @@
 #include <fstream>
 
 #include "kit/handoff_writer.h"
-#include "tools/headless/gif_recorder.h"
 #include "platform/common/run_state.h"
 #include "platform/platform.h"
+#include "tools/headless/gif_recorder.h"
 #include "viewer/startup/startup.h"
 
 namespace runner {

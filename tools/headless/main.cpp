@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
     } else if (option == "--gif") {
       options.gifPath = value;
     } else if (option == "--battle") {
-      if (!ParseInt(value, battle) || battle < 1) return UsageError("--battle needs a number from 1");
+      if (!ParseInt(value, battle) || battle < 1)
+        return UsageError("--battle needs a number from 1");
     } else if (option == "--player") {
       int player = 0;
       if (!ParseInt(value, player)) return UsageError("--player needs a number");
