@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 
+#include "viewer/battles/planet_colours.h"
+
 namespace zemkit::art {
 namespace {
 
@@ -299,35 +301,9 @@ std::array<Rgb6, 5> PlanetOwnColours(const std::string& look) {
 }
 
 std::array<Rgb6, 5> PlanetColoursAt(int t) {
-  // The viewer's planet colour rules, for the previews only.
+  const std::array<zem::ColourTriple, 6> rows = zem::PlanetColours(t);
   std::array<Rgb6, 5> colours{};
-  for (int i = 1; i <= 5; ++i) {
-    int r = 0, b = 0, g = 0;
-    if (t > 80) {
-      r = b = g = 5 * i + 35;
-    } else if (t > 40) {
-      r = 5 * i + 10;
-      b = r + 5 * i;
-      g = r + 3 * i;
-      if (i == 3 || i == 5) {
-        b /= 3;
-        r /= 4;
-      }
-      if (i == 4 && t % 3 == 1) {
-        r = 0;
-        b = 55;
-        g = 0;
-      }
-      if (i == 2) r = b = g = 60;
-    } else {
-      r = 3 * i + 40;
-      b = r - 5 * i;
-      g = r - 3 * i;
-    }
-    if (r < 50) r += t % 10;
-    if (r < 50) r += t % 13;
-    colours[i - 1] = {std::clamp(r, 0, 63), std::clamp(g, 0, 63), std::clamp(b, 0, 63)};
-  }
+  for (int i = 1; i <= 5; ++i) colours[i - 1] = {rows[i].c1, rows[i].c3, rows[i].c2};
   return colours;
 }
 

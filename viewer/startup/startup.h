@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "viewer/startup/built_in_palette.h"
 #include "viewer/startup/globals.h"
 
 namespace zem {
@@ -16,9 +17,6 @@ namespace zem {
 // Start-up steps 1 to 7 (global state, PATH.DAT, hand-off file and marker, screen, palette,
 // font). Hands off to the companion on a wrong marker.
 void StartUp();
-
-// The built-in palette table, rows 1..15 in column order red, blue, green.
-extern const std::array<ColourTriple, 16> kBuiltInPalette;
 
 // Start-up step 6: PaletteTable rows 1..15 from the built-in table, each attribute set from its
 // row, then attribute 11 once more to row 10's green.

@@ -1,10 +1,15 @@
 // The colours the viewer starts with: rows 1..15 in column order red, blue, green. Rows 1 to 5
 // are black; pictures load their own colours there.
-#include "viewer/startup/startup.h"
+// The data kit reads the same table for its previews of how pictures show on the screen.
+#pragma once
+
+#include <array>
+
+#include "viewer/startup/globals.h"
 
 namespace zem {
 
-const std::array<ColourTriple, 16> kBuiltInPalette{{
+inline constexpr std::array<ColourTriple, 16> kBuiltInPalette{{
     {0, 0, 0},     // unused: attribute 0 is never set
     {0, 0, 0},     // 1
     {0, 0, 0},     // 2
