@@ -151,102 +151,8 @@ std::string_view Reader::Rest() {
   return TakeBytes(Remaining());
 }
 
-std::vector<zem::WeaponSpec> SampleWeaponSpecs(std::string_view prefix) {
-  std::vector<zem::WeaponSpec> specs;
-  for (int type = 1; type <= 10; ++type) {
-    zem::WeaponSpec spec;
-    spec.name = kit::NameField(std::string(prefix) + " " + std::to_string(type));
-    spec.crewKill = static_cast<zem::i16>(type * 3);
-    spec.damage = static_cast<zem::i16>(type * 5);
-    specs.push_back(spec);
-  }
-  return specs;
-}
-
-kit::GlyphRows SampleGlyphs() {
-  kit::GlyphRows glyphs{};
-  for (int g = 0; g < 96; ++g) {
-    const int width = 3 + g % 6;
-    const auto full = static_cast<uint16_t>((1u << width) - 1);
-    const auto sides = static_cast<uint16_t>(1u | (1u << (width - 1)));
-    for (int r = 2; r <= 13; ++r) glyphs[g][r] = (r == 2 || r == 13) ? full : sides;
-  }
-  return glyphs;
-}
-
-std::vector<std::optional<kit::Picture>> SamplePictures(int count) {
-  std::vector<std::optional<kit::Picture>> pictures;
-  for (int n = 1; n <= count; ++n) {
-    kit::Picture p;
-    p.width = 8 + 8 * (n % 5);
-    p.height = 8 + 8 * (n % 4);
-    for (int y = 0; y < p.height; ++y) {
-      for (int x = 0; x < p.width; ++x) {
-        p.pixels.push_back(static_cast<uint8_t>(1 + (x / 4 + y / 4 + n) % 5));
-      }
-    }
-    for (int a = 0; a < 5; ++a) {
-      p.palette[a] = {static_cast<zem::i16>((n * 7 + a * 11) % 64),
-                      static_cast<zem::i16>((n * 13 + a * 5) % 64),
-                      static_cast<zem::i16>((n * 3 + a * 17) % 64)};
-    }
-    pictures.push_back(std::move(p));
-  }
-  return pictures;
-}
-
 std::vector<zem::BattleRecordFields> SampleBattles(int player) {
-  const auto other = static_cast<zem::i16>(player % 11 + 1);
   const auto own = static_cast<zem::i16>(player);
-
-  zem::BattleRecordFields ship;
-  ship.seed = 7;
-  ship.leftMass = 120;
-  ship.rightMass = 90;
-  ship.leftName = kit::NameField("Harrow");
-  ship.leftCrew = 240;
-  ship.leftOwner = own;
-  ship.leftPicture = 10;
-  ship.leftBeamType = 4;
-  ship.leftBeamCount = 5;
-  ship.leftTorpedoType = 3;
-  ship.leftAmmo = 20;
-  ship.leftLauncherCount = 2;
-  ship.rightName = kit::NameField("Quillon");
-  ship.rightDamage = 10;
-  ship.rightCrew = 160;
-  ship.rightOwner = other;
-  ship.rightPicture = 12;
-  ship.rightBeamType = 6;
-  ship.rightBeamCount = 3;
-  ship.rightBayCount = 4;
-  ship.rightTorpedoType = 1;
-  ship.rightAmmo = 12;
-  ship.leftShield = 100;
-  ship.rightShield = 85;
-
-  zem::BattleRecordFields planet;
-  planet.seed = 58;
-  planet.planetTemperature = 50;
-  planet.isPlanet = 1;
-  planet.leftMass = 60;
-  planet.leftName = kit::NameField("Tessaly");
-  planet.leftCrew = 80;
-  planet.leftOwner = other;
-  planet.leftPicture = 14;
-  planet.leftBeamType = 2;
-  planet.leftBeamCount = 2;
-  planet.leftBayCount = 2;
-  planet.leftTorpedoType = 1;
-  planet.leftAmmo = 6;
-  planet.rightName = kit::NameField("Orrim Prime");
-  planet.rightCrew = 900;
-  planet.rightId = 200;
-  planet.rightOwner = own;
-  planet.rightBeamType = 8;
-  planet.rightBeamCount = 4;
-  planet.leftShield = 70;
-  planet.rightShield = 100;
 
   // Two carriers with every weapon slot in use.
   zem::BattleRecordFields carriers;
@@ -275,7 +181,7 @@ std::vector<zem::BattleRecordFields> SampleBattles(int player) {
   carriers.rightLauncherCount = 10;
   carriers.leftShield = 100;
   carriers.rightShield = 100;
-  return {ship, planet, carriers};
+  return {zemtest::ShipBattle(player), zemtest::PlanetBattle(player), carriers};
 }
 
 }  // namespace fuzzsupport

@@ -13,6 +13,7 @@
 #include "kit/font_writer.h"
 #include "kit/picture_writer.h"
 #include "platform/headless/headless.h"
+#include "tests/support/sample_data.h"
 #include "viewer/startup/globals.h"
 
 namespace fuzzsupport {
@@ -64,10 +65,10 @@ class Reader {
 };
 
 // The data the scratch directory is made of; make_corpus writes its seeds from the same data.
-std::vector<zem::WeaponSpec> SampleWeaponSpecs(std::string_view prefix);
-kit::GlyphRows SampleGlyphs();
-std::vector<std::optional<kit::Picture>> SamplePictures(int count);
-// A ship battle, a planet battle and a carrier battle for the player.
+using zemtest::SampleGlyphs;
+using zemtest::SamplePictures;
+using zemtest::SampleWeaponSpecs;
+// The fixtures' ship and planet battles and a carrier battle, for the player.
 std::vector<zem::BattleRecordFields> SampleBattles(int player);
 
 }  // namespace fuzzsupport

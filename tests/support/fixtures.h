@@ -8,8 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kit/font_writer.h"
-#include "kit/picture_writer.h"
+#include "tests/support/sample_data.h"
 #include "viewer/startup/globals.h"
 #include "viewer/startup/launch_marker.h"
 
@@ -39,18 +38,6 @@ void CopyTokstub(const std::string& dir);
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 bool FileExists(const std::string& path);
-
-// A ship of `player` on the left against another player's ship.
-zem::BattleRecordFields ShipBattle(int player);
-// A ship of another player on the left against a planet of `player`.
-zem::BattleRecordFields PlanetBattle(int player);
-// Ten weapon records whose names start with `prefix` ("Beam 1" ... "Beam 10").
-std::vector<zem::WeaponSpec> SampleWeaponSpecs(std::string_view prefix);
-// Every glyph a box outline, 3 to 8 columns wide by glyph number, rows 3 to 14.
-kit::GlyphRows SampleGlyphs();
-// Pictures 1..count, each small (8 to 40 by 8 to 32 pixels) in attributes 1 to 5, with five
-// colours of its own.
-std::vector<std::optional<kit::Picture>> SamplePictures(int count);
 
 struct FixtureSet {
   int player = 3;

@@ -1,0 +1,27 @@
+// Small sample data for fixtures: two battles, weapon tables, a glyph set and pictures. Needs no
+// test framework, so the fuzz targets build their scratch data and seeds from it too.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "kit/font_writer.h"
+#include "kit/picture_writer.h"
+#include "viewer/startup/globals.h"
+
+namespace zemtest {
+
+// A ship of `player` on the left against another player's ship.
+zem::BattleRecordFields ShipBattle(int player);
+// A ship of another player on the left against a planet of `player`.
+zem::BattleRecordFields PlanetBattle(int player);
+// Ten weapon records whose names start with `prefix` ("Beam 1" ... "Beam 10").
+std::vector<zem::WeaponSpec> SampleWeaponSpecs(std::string_view prefix);
+// Every glyph a box outline, 3 to 8 columns wide by glyph number, rows 3 to 14.
+kit::GlyphRows SampleGlyphs();
+// Pictures 1..count, each small (8 to 40 by 8 to 32 pixels) in attributes 1 to 5, with five
+// colours of its own.
+std::vector<std::optional<kit::Picture>> SamplePictures(int count);
+
+}  // namespace zemtest
