@@ -24,6 +24,15 @@ void ResetScreen() {
 
 using internal::screen;
 
+void SetPixelsKept(bool kept) {
+  internal::pixelsKept = kept;
+  pacing::SettingsChanged();
+}
+
+bool PixelsKept() {
+  return internal::pixelsKept;
+}
+
 void ScreenSelectMode() {
   std::memset(screen.pixels, 0, sizeof screen.pixels);
   std::memset(screen.ghost, 0, sizeof screen.ghost);
@@ -38,19 +47,21 @@ bool ScreenModeSelected() {
 }
 
 void ScreenClear(int colour) {
-  internal::StoreSpan(0, 0, internal::kPixelCount, internal::AttributeOf(colour));
+  if (internal::pixelsKept)
+    internal::StoreSpan(0, 0, internal::kPixelCount, internal::AttributeOf(colour));
   pacing::ChargeDrawing(pacing::Work::kFill, internal::kPixelCount);
 }
 
 void SetPixel(int x, int y, int colour) {
   screen.current = Point{x, y};
+  if (!internal::pixelsKept) return pacing::ChargeDrawing(pacing::Work::kPoint, 0);
   const bool shown = internal::OnScreen(x, y);
   if (shown) internal::StorePixel(x, y, internal::AttributeOf(colour));
   pacing::ChargeDrawing(pacing::Work::kPoint, shown ? 1 : 0);
 }
 
 int GetPixel(int x, int y) {
-  return internal::OnScreen(x, y) ? screen.pixels[y * kScreenWidth + x] : 0;
+  return internal::pixelsKept && internal::OnScreen(x, y) ? screen.pixels[y * kScreenWidth + x] : 0;
 }
 
 Point CurrentPoint() {

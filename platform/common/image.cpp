@@ -19,6 +19,10 @@ Failure PutImage(int x, int y, const uint16_t* words, std::size_t wordCount) {
   if (static_cast<std::size_t>(height) * rowBytes > (wordCount - 2) * 2) {
     return Failure::kIllegalFunctionCall;
   }
+  if (!internal::pixelsKept) {
+    pacing::ChargeDrawing(pacing::Work::kImage, 0);
+    return Failure::kNone;
+  }
   // Byte k of the image rows is the low byte of word 2 + k/2 when k is even, else the high byte.
   const auto byteAt = [words](std::size_t k) {
     const uint16_t word = words[2 + k / 2];

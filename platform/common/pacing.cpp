@@ -87,6 +87,11 @@ void CatchUp() {
   state.fastForward = backend::FastForward();
 }
 
+void RefreshGhost() {
+  internal::ghostKept =
+      internal::pixelsKept && (mode == Mode::kModel || static_cast<bool>(observer));
+}
+
 void PresentIfDrawn() {
   if (mode == Mode::kModel && state.dirty) PresentFrame();
 }
@@ -95,6 +100,10 @@ void PresentIfDrawn() {
 
 void SetMode(Mode newMode) {
   mode = newMode;
+  RefreshGhost();
+}
+void SettingsChanged() {
+  RefreshGhost();
 }
 Mode CurrentMode() {
   return mode;
@@ -110,6 +119,7 @@ int64_t PixelsWritten() {
 }
 void SetFrameObserver(FrameObserver newObserver) {
   observer = std::move(newObserver);
+  RefreshGhost();
 }
 uint64_t ActivityCount() {
   return state.activity;
@@ -121,7 +131,7 @@ void ResetClock() {
 
 void PresentFrame() {
   auto& screen = internal::screen;
-  if (!screen.modeSelected) return;
+  if (!screen.modeSelected || !internal::pixelsKept) return;
   bool ghostShown = false;
   for (int i = 0; i < internal::kPixelCount; ++i) {
     const bool erased = screen.pixels[i] == 0 && screen.ghost[i] != 0;
@@ -137,8 +147,10 @@ void PresentFrame() {
 }
 
 void ChargeDrawing(Work work, int64_t units) {
-  const Cost& cost = kCosts[static_cast<int>(work)];
   ++state.activity;
+  // A screen that keeps no pixels has no frames to pace.
+  if (!internal::pixelsKept) return;
+  const Cost& cost = kCosts[static_cast<int>(work)];
   if (work != Work::kStep) state.dirty = true;
   if (work == Work::kText) {
     state.pixelsWritten += units * kCellWidth * kCellHeight;
@@ -155,6 +167,10 @@ void ChargeDrawing(Work work, int64_t units) {
 void Tone(int frequencyHz, int periods) {
   ++state.activity;
   if (periods <= 0) return;
+  if (!internal::pixelsKept) {
+    backend::Tone(frequencyHz, periods, state.clockSeconds);
+    return;
+  }
   PresentIfDrawn();
   state.fastForward = backend::FastForward();
   const int sounded = state.fastForward ? 1 : periods;
@@ -168,7 +184,7 @@ void Tone(int frequencyHz, int periods) {
 
 void Pause(int counts) {
   ++state.activity;
-  if (counts <= 0) return;
+  if (counts <= 0 || !internal::pixelsKept) return;
   PresentIfDrawn();
   Advance(counts * kPauseSecondsPerCount);
   if (mode == Mode::kModel) {
@@ -178,6 +194,7 @@ void Pause(int counts) {
 }
 
 void BeforeKeyWait() {
+  if (!internal::pixelsKept) return;
   PresentIfDrawn();
   // The frame that stays up while the program waits is the screen itself: what was erased in
   // the last interval fades at once.

@@ -33,7 +33,7 @@ void NextRow() {
   if (text.row < kTextRows) {
     ++text.row;
   } else {
-    ScrollUp();
+    if (internal::pixelsKept) ScrollUp();
     pacing::ChargeDrawing(pacing::Work::kFill, internal::kPixelCount);
   }
 }
@@ -62,11 +62,18 @@ void PaintCell(int row, int column, uint8_t code) {
   const uint8_t* glyph = internal::kCp437Font[code];
   uint8_t* pixels = internal::screen.pixels + top * kScreenWidth + left;
   uint8_t* ghost = internal::screen.ghost + top * kScreenWidth + left;
+  if (ink == 0 || !internal::ghostKept) {
+    for (int y = 0; y < kCellHeight; ++y, pixels += kScreenWidth) {
+      const uint64_t word = kSpread[glyph[y]] & inkBytes;
+      std::memcpy(pixels, &word, sizeof word);
+    }
+    return;
+  }
   for (int y = 0; y < kCellHeight; ++y, pixels += kScreenWidth, ghost += kScreenWidth) {
     const uint64_t mask = kSpread[glyph[y]];
     const uint64_t word = mask & inkBytes;
     std::memcpy(pixels, &word, sizeof word);
-    if (ink != 0 && mask != 0) {
+    if (mask != 0) {
       uint64_t shown;
       std::memcpy(&shown, ghost, sizeof shown);
       shown = (shown & ~mask) | word;
@@ -100,8 +107,9 @@ int TextColumn() {
 }
 
 void TextWrite(std::string_view bytes) {
+  const bool paint = internal::pixelsKept;
   for (const char c : bytes) {
-    PaintCell(text.row, text.column, static_cast<uint8_t>(c));
+    if (paint) PaintCell(text.row, text.column, static_cast<uint8_t>(c));
     if (++text.column > kTextColumns) NextRow();
   }
   pacing::ChargeDrawing(pacing::Work::kText, static_cast<int64_t>(bytes.size()));

@@ -45,7 +45,9 @@ i16 CosmeticRandom(i16 lo, i16 hi) {
   return static_cast<i16>(static_cast<int>(lo) + static_cast<int>(offset));
 }
 
+// Nothing of an explosion but its looks: a screen that keeps no pixels passes it over.
 void DrawExplosion(i16 x, i16 y) {
+  if (!platform::PixelsKept()) return;
   platform::Circle(x, y - 4, 4, 15);
   std::array<Particle, 21> particles{};
   for (int k = 1; k <= 20; ++k) {
