@@ -107,10 +107,23 @@ int TextColumn() {
 }
 
 void TextWrite(std::string_view bytes) {
-  const bool paint = internal::pixelsKept;
-  for (const char c : bytes) {
-    if (paint) PaintCell(text.row, text.column, static_cast<uint8_t>(c));
-    if (++text.column > kTextColumns) NextRow();
+  if (internal::pixelsKept) {
+    for (const char c : bytes) {
+      PaintCell(text.row, text.column, static_cast<uint8_t>(c));
+      if (++text.column > kTextColumns) NextRow();
+    }
+  } else {
+    // Only the cursor moves: a whole row at a time.
+    std::size_t left = bytes.size();
+    while (left > 0) {
+      const std::size_t room = static_cast<std::size_t>(kTextColumns - text.column + 1);
+      if (left < room) {
+        text.column += static_cast<int>(left);
+        break;
+      }
+      left -= room;
+      NextRow();
+    }
   }
   pacing::ChargeDrawing(pacing::Work::kText, static_cast<int64_t>(bytes.size()));
 }

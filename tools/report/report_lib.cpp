@@ -21,15 +21,14 @@
 namespace report {
 namespace {
 
-// The battle being replayed, as the draw observer sees it.
-int64_t drawsMade = 0;
+// The battle being replayed: the draw count where it started, and the trace when one is asked
+// for (the observer is set only then).
+int64_t drawsBefore = 0;
 std::vector<TraceDraw>* traceSink = nullptr;
 
-void CountDraw(zem::i16 low, zem::i16 high, zem::i32 index, zem::i16 result) {
-  ++drawsMade;
-  if (traceSink != nullptr) {
-    traceSink->push_back({drawsMade, zem::stepCount, low, high, index, result});
-  }
+void TraceDrawMade(zem::i16 low, zem::i16 high, zem::i32 index, zem::i16 result) {
+  traceSink->push_back(
+      {zem::randomDrawsMade - drawsBefore, zem::stepCount, low, high, index, result});
 }
 
 SideFigures Figures(zem::i16 shield, zem::i16 damage, zem::i16 crew, zem::i16 ammo) {
@@ -96,7 +95,8 @@ bool ParseInt(const std::string& text, int& value) {
 
 }  // namespace
 
-void StartReportRun(int player) {
+void StartReportRun(int player, bool keepPixels) {
+  platform::SetPixelsKept(keepPixels);
   platform::pacing::SetMode(platform::pacing::Mode::kOff);
   platform::PlatformStartRun();
   zem::ResetGlobalState();
@@ -109,10 +109,12 @@ void StartReportRun(int player) {
 BattleSummary ReplayBattle(const zem::BattleRecordFields& record, int battle, bool trace) {
   BattleSummary summary;
   summary.battle = battle;
-  drawsMade = 0;
+  drawsBefore = zem::randomDrawsMade;
   traceSink = trace ? &summary.trace : nullptr;
-  zem::randomDrawObserver = CountDraw;
+  zem::randomDrawObserver = trace ? TraceDrawMade : nullptr;
   zem::BattleRecord = record;
+  // The tone log of a run that plays many battles would only grow.
+  platform::headless::ClearTones();
   // One key for the final key wait; the steps' polls never wait, so they do not take it.
   platform::headless::SetKeyScript("SPACE");
   try {
@@ -128,7 +130,7 @@ BattleSummary ReplayBattle(const zem::BattleRecordFields& record, int battle, bo
 
   const zem::BattleRecordFields& r = zem::BattleRecord;
   summary.steps = zem::stepCount;
-  summary.draws = drawsMade;
+  summary.draws = zem::randomDrawsMade - drawsBefore;
   summary.randomIndex = zem::randomIndex;
   summary.left = Figures(r.leftShield, r.leftDamage, r.leftCrew, r.leftAmmo);
   summary.right = Figures(r.rightShield, r.rightDamage, r.rightCrew, r.rightAmmo);
@@ -200,6 +202,8 @@ bool ParseReportArguments(const std::vector<std::string>& args, ReportOptions& o
       options.trace = true;
     } else if (a == "--text") {
       options.text = true;
+    } else if (a == "--pixels") {
+      options.pixels = true;
     } else if (a == "--battle" || a == "--player") {
       int value = 0;
       if (i + 1 >= args.size() || !ParseInt(args[i + 1], value)) {
@@ -252,7 +256,11 @@ int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err
     for (int k = 1; k <= BattleCount(file); ++k) battles.push_back(k);
   }
 
-  StartReportRun(options.player);
+  struct PixelSettingScope {
+    bool kept = platform::PixelsKept();
+    ~PixelSettingScope() { platform::SetPixelsKept(kept); }
+  } pixelSetting;
+  StartReportRun(options.player, options.pixels);
   std::vector<BattleSummary> summaries;
   int status = 0;
   for (const int k : battles) {

@@ -50,8 +50,10 @@ struct BattleSummary {
 
 // Starts a run as the viewer's start-up leaves it, in the current directory, without the
 // launcher's files: a fresh platform run with pacing off, the global state reset, PlayerNumber,
-// the graphics screen, the built-in palette and the glyph font TECH.MOF.
-void StartReportRun(int player);
+// the graphics screen, the built-in palette and the glyph font TECH.MOF. Without `keepPixels` the
+// screen keeps no pixels (platform::SetPixelsKept), which changes nothing of the summaries or
+// traces and saves most of the work; the setting stays for later runs until changed.
+void StartReportRun(int player, bool keepPixels = true);
 
 // Loads the record into BattleRecord as the browser does and plays it with RunCombat; the
 // final key wait is answered at once. After a fatal error the run has ended: start a new one
@@ -73,6 +75,7 @@ struct ReportOptions {
   bool text = false;
   std::optional<int> battle;
   int player = 1;
+  bool pixels = false;  // keep the screen's pixels, as the viewer does (slower, the same output)
   std::string file;
 };
 
@@ -83,7 +86,8 @@ bool ParseReportArguments(const std::vector<std::string>& args, ReportOptions& o
 // The whole report: replays battles 1 to count in order (or battle K alone) and writes one
 // JSON line per battle, each preceded by its trace lines when asked, or the table. A fatal error
 // ends the viewer's run, so the report stops after the battle that met it. Returns the exit
-// status: 0, 1 after a fatal error, 2 when the file cannot be read.
+// status: 0, 1 after a fatal error, 2 when the file cannot be read. The pixel setting is put back
+// as it was.
 int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace report

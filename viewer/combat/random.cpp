@@ -19,15 +19,16 @@ const std::array<i16, 120> RandomTable{
 };
 
 RandomDrawObserver randomDrawObserver = nullptr;
+int64_t randomDrawsMade = 0;
 
 namespace {
 
 constexpr i32 kTableSize = 119;
 
-// floor(a / b) for b > 0, rounding towards minus infinity also for a negative a.
-i32 FloorDivide(i32 a, i32 b) {
-  const i32 quotient = a / b;
-  return (a % b != 0 && a < 0) ? quotient - 1 : quotient;
+// floor(a / 1000), rounding towards minus infinity also for a negative a (high below low).
+i32 FloorThousandths(i32 a) {
+  if (a >= 0) return a / 1000;
+  return -((999 - a) / 1000);
 }
 
 }  // namespace
@@ -44,8 +45,9 @@ i16 RandomDraw(i16 low, i16 high) {
   const i32 t = RandomTable[static_cast<std::size_t>(randomIndex)];
   const i32 n = (static_cast<i32>(high) - static_cast<i32>(low)) * t;
   // low + nearest(n / 1000) with an exact half going up, in integers.
-  const i32 value = static_cast<i32>(low) + FloorDivide(n + 500, 1000);
+  const i32 value = static_cast<i32>(low) + FloorThousandths(n + 500);
   const i16 result = static_cast<i16>(value);
+  ++randomDrawsMade;
   if (randomDrawObserver != nullptr) randomDrawObserver(low, high, randomIndex, result);
   return result;
 }

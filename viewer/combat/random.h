@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "viewer/startup/globals.h"
 
@@ -15,6 +16,9 @@ i16 RandomDraw(i16 low, i16 high);
 
 // Sets randomIndex from a battle's seed. Seeds outside 0..2^31-2 are mapped onto 1..119.
 void SeedRandom(i32 seed);
+
+// Draws made since the program started; never reset, so a caller counts the difference.
+extern int64_t randomDrawsMade;
 
 // Observer of every draw, for the battle report's trace and draw count; null when unused.
 using RandomDrawObserver = void (*)(i16 low, i16 high, i32 index, i16 result);

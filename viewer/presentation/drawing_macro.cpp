@@ -109,9 +109,12 @@ const Figure* KeptFigure(std::string_view text) {
 
 }  // namespace
 
+// A figure is nothing but its lines: on a screen that keeps no pixels it is passed over, and the
+// pen stays where it was (every figure starts from a pixel set just before it).
 void RunDrawingMacro(std::string_view text) {
+  if (!platform::PixelsKept()) return;
   platform::Point pen = platform::CurrentPoint();
-  const bool draw = platform::PixelsKept();
+  const bool draw = true;
   if (const Figure* figure = KeptFigure(text)) {
     for (std::size_t k = 0; k < figure->moveCount; ++k) Run(figure->moves[k], pen, draw);
   } else {

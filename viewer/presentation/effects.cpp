@@ -38,7 +38,10 @@ bool MoveParticle(Particle& p) {
 
 // The spread |hi - lo| is taken exactly (the callers' bounds are small), the product with the
 // source's real is formed in double precision and floored, so hi itself never comes when hi > lo.
+// Its values only colour and place what is drawn: on a screen that keeps no pixels nothing shows
+// them, so the source is left alone and lo comes back.
 i16 CosmeticRandom(i16 lo, i16 hi) {
+  if (!platform::PixelsKept()) return lo;
   const int spread = std::abs(static_cast<int>(hi) - static_cast<int>(lo));
   const double r = static_cast<double>(platform::RandomReal());
   const double offset = std::floor(static_cast<double>(spread) * r);
