@@ -23,10 +23,10 @@ struct Particle {
   i16 vy = 0;
 };
 
-// Moves a live particle one step: it is erased where it stood, and dies when it leaves the
-// inside of the strip (2..638, 2..198). Returns whether it still lives.
-bool MoveParticle(Particle& p) {
-  platform::SetPixel(p.px, p.py, 0);
+// Moves a live particle one step: it is erased where it stood (when `draw`), and dies when it
+// leaves the inside of the strip (2..638, 2..198). Returns whether it still lives.
+bool MoveParticle(Particle& p, bool draw = true) {
+  if (draw) platform::SetPixel(p.px, p.py, 0);
   p.px = static_cast<i16>(p.px + p.vx);
   p.py = static_cast<i16>(p.py + p.vy);
   if (p.py < 2 || p.py > 198) p.px = kDead;
@@ -89,17 +89,38 @@ void DrawShipDebris(Side side) {
   }
   PlayMusicMacro("t255l64fgfgfbfgfbfgfbabcbgcbfcgbcgcbgcb");
   // A particle alive at the start of its turn makes its four draws, also when it dies in that
-  // turn; an already dead one makes none. Survivors of the last step stay drawn.
-  for (int t = 1; t <= 500; ++t) {
-    platform::AnimationStep();
-    for (int k = 1; k <= 80; ++k) {
-      Particle& p = particles[k];
-      if (p.px == kDead) continue;
-      if (MoveParticle(p)) platform::SetPixel(p.px, p.py, 15);
-      if (RandomDraw(1, 100) > 80) p.vx = static_cast<i16>(p.vx + 1);
-      if (RandomDraw(1, 100) < 30) p.vx = static_cast<i16>(p.vx - 1);
-      if (RandomDraw(1, 100) > 80) p.vy = static_cast<i16>(p.vy + 1);
-      if (RandomDraw(1, 100) < 30) p.vy = static_cast<i16>(p.vy - 1);
+  // turn; an already dead one makes none. Survivors of the last step stay drawn. On a screen that
+  // keeps no pixels the particles still move, for their draws, but are not drawn.
+  if (platform::PixelsKept() || randomDrawObserver != nullptr) {
+    for (int t = 1; t <= 500; ++t) {
+      platform::AnimationStep();
+      for (int k = 1; k <= 80; ++k) {
+        Particle& p = particles[k];
+        if (p.px == kDead) continue;
+        if (MoveParticle(p)) platform::SetPixel(p.px, p.py, 15);
+        if (RandomDraw(1, 100) > 80) p.vx = static_cast<i16>(p.vx + 1);
+        if (RandomDraw(1, 100) < 30) p.vx = static_cast<i16>(p.vx - 1);
+        if (RandomDraw(1, 100) > 80) p.vy = static_cast<i16>(p.vy + 1);
+        if (RandomDraw(1, 100) < 30) p.vy = static_cast<i16>(p.vy - 1);
+      }
+    }
+  } else {
+    // Nothing is drawn and nobody watches the draws: the same motion and the same draws, with
+    // the walk held locally, up to the step in which the last particle dies.
+    RandomRun run;
+    int alive = 80;
+    for (int t = 1; t <= 500 && alive > 0; ++t) {
+      for (int k = 1; k <= 80; ++k) {
+        Particle& p = particles[k];
+        if (p.px == kDead) continue;
+        if (!MoveParticle(p, false)) --alive;
+        const int faster = run.Draw(1, 100) > 80;
+        const int slower = run.Draw(1, 100) < 30;
+        p.vx = static_cast<i16>(p.vx + faster - slower);
+        const int lower = run.Draw(1, 100) > 80;
+        const int higher = run.Draw(1, 100) < 30;
+        p.vy = static_cast<i16>(p.vy + lower - higher);
+      }
     }
   }
   platform::FilledBox(shipX - 10, 80, shipX + 10, 100, 0);
