@@ -148,6 +148,7 @@ void Line(int x1, int y1, int x2, int y2, int colour) {
     }
   } else if (internal::OnScreen(x1, y1) && internal::OnScreen(x2, y2)) {
     // Both ends on the screen: so is every pixel between them.
+    internal::ForgetCells(x1, std::min(y1, y2), x2, std::max(y1, y2));
     const int start = y1 * kScreenWidth + x1;
     const int rowStride = static_cast<int>(yStep) * kScreenWidth;
     const bool ghost = internal::ghostKept && attribute != 0;
@@ -206,20 +207,41 @@ void Circle(int centreX, int centreY, int radius, int colour) {
   const bool touchesScreen = cx + r >= 0 && cx - r <= kMaxX && cy + r >= 0 && cy - r <= kMaxY;
   if (r >= 0 && r <= kLargestRadius && touchesScreen) {
     const bool inside = cx - r >= 0 && cx + r <= kMaxX && cy - r >= 0 && cy + r <= kMaxY;
-    const auto plot = [&](int64_t x, int64_t y) {
-      if (inside || (x >= 0 && x <= kMaxX && y >= 0 && y <= kMaxY)) {
-        StorePixel(static_cast<int>(x), static_cast<int>(y), attribute);
-        ++stored;
-      }
-    };
     // Midpoint circle over the octant from the top to the diagonal, mirrored into the other
     // seven: in column x the row steps inwards when the midpoint (x, y - 1/2) lies outside.
-    int64_t x = 0, y = r;
-    while (x <= y) {
-      plot(cx + x, cy + y), plot(cx - x, cy + y), plot(cx + x, cy - y), plot(cx - x, cy - y);
-      plot(cx + y, cy + x), plot(cx - y, cy + x), plot(cx + y, cy - x), plot(cx - y, cy - x);
-      ++x;
-      if (x * x + y * y - y >= r * r) --y;
+    if (inside) {
+      internal::ForgetCells(static_cast<int>(cx - r), static_cast<int>(cy - r),
+                            static_cast<int>(cx + r), static_cast<int>(cy + r));
+      const bool ghost = internal::ghostKept && attribute != 0;
+      uint8_t* centre = internal::screen.pixels + cy * kScreenWidth + cx;
+      uint8_t* ghostCentre = internal::screen.ghost + cy * kScreenWidth + cx;
+      const auto plot = [&](int64_t offset) {
+        centre[offset] = attribute;
+        if (ghost) ghostCentre[offset] = attribute;
+      };
+      int64_t x = 0, y = r;
+      while (x <= y) {
+        const int64_t yRows = y * kScreenWidth, xRows = x * kScreenWidth;
+        plot(x + yRows), plot(-x + yRows), plot(x - yRows), plot(-x - yRows);
+        plot(y + xRows), plot(-y + xRows), plot(y - xRows), plot(-y - xRows);
+        stored += 8;
+        ++x;
+        if (x * x + y * y - y >= r * r) --y;
+      }
+    } else {
+      const auto plot = [&](int64_t x, int64_t y) {
+        if (x >= 0 && x <= kMaxX && y >= 0 && y <= kMaxY) {
+          StorePixel(static_cast<int>(x), static_cast<int>(y), attribute);
+          ++stored;
+        }
+      };
+      int64_t x = 0, y = r;
+      while (x <= y) {
+        plot(cx + x, cy + y), plot(cx - x, cy + y), plot(cx + x, cy - y), plot(cx - x, cy - y);
+        plot(cx + y, cy + x), plot(cx - y, cy + x), plot(cx + y, cy - x), plot(cx - y, cy - x);
+        ++x;
+        if (x * x + y * y - y >= r * r) --y;
+      }
     }
   }
   pacing::ChargeDrawing(pacing::Work::kCircle, stored);

@@ -13,6 +13,7 @@ namespace internal {
 Screen screen;
 
 void ResetScreen() {
+  ForgetAllCells();
   std::memset(screen.pixels, 0, sizeof screen.pixels);
   std::memset(screen.ghost, 0, sizeof screen.ghost);
   std::memset(screen.palette, 0, sizeof screen.palette);
@@ -34,6 +35,7 @@ bool PixelsKept() {
 }
 
 void ScreenSelectMode() {
+  internal::ForgetAllCells();
   std::memset(screen.pixels, 0, sizeof screen.pixels);
   std::memset(screen.ghost, 0, sizeof screen.ghost);
   std::memset(screen.palette, 0, sizeof screen.palette);

@@ -24,6 +24,7 @@ TextState text;
 void ScrollUp() {
   auto& pixels = internal::screen.pixels;
   constexpr int kRowPixels = kCellHeight * kScreenWidth;
+  internal::ForgetAllCells();
   std::memmove(pixels, pixels + kRowPixels, internal::kPixelCount - kRowPixels);
   std::memset(pixels + internal::kPixelCount - kRowPixels, 0, kRowPixels);
 }
@@ -52,10 +53,18 @@ constexpr std::array<uint64_t, 256> SpreadRows() {
 constexpr std::array<uint64_t, 256> kSpread = SpreadRows();
 
 // A cell row is eight pixels, stored as one word: the glyph's pixels in the ink, the rest 0. The
-// ghost buffer takes the ink where a pixel is set (colour 0 leaves no ghost).
+// ghost buffer takes the ink where a pixel is set (colour 0 leaves no ghost). The status panels
+// write the same figures again in every step, so a cell that still holds the same character in
+// the same ink, untouched since, is left as it is when no ghost is kept (with a ghost, its ink
+// must go into the ghost buffer again after each present).
 void PaintCell(int row, int column, uint8_t code) {
   static_assert(std::endian::native == std::endian::little, "pixel x is byte x of a row word");
   const uint8_t ink = internal::AttributeOf(text.colour);
+  uint16_t& key = internal::cellKeys[row - 1][column - 1];
+  const auto painted = static_cast<uint16_t>(0x8000 | (ink << 8) | code);
+  if (key == painted && !internal::ghostKept) return;
+  key = painted;
+  internal::rowsWithKnownCells |= uint32_t{1} << (row - 1);
   const uint64_t inkBytes = uint64_t{0x0101010101010101} * ink;
   const int left = (column - 1) * kCellWidth;
   const int top = (row - 1) * kCellHeight;

@@ -89,16 +89,17 @@ std::vector<std::string> ReadLines(const std::string& path) {
   return lines;
 }
 
-TEST(DemoReplay, FramesScreensAndTonesAreUnchanged) {
+// Plays the demo's battles with the given pacing and returns one line per key wait; frames are
+// recorded only when `frames`.
+std::vector<std::string> PlayDemo(platform::pacing::Mode mode, bool frames) {
   const std::string source = ZEM_SOURCE_DIR;
-  const std::string reference = source + "/tests/golden/demo_replay.txt";
   const toml::table battlesToml = zemkit::ReadTomlFile(source + "/demo/battles.toml");
   const kit::Bytes file = zemkit::BuildBattleFile(battlesToml, "battles.toml", false);
   std::vector<zem::BattleRecordFields> battles;
   for (std::size_t k = 0; 2 + 100 * (k + 1) <= file.size(); ++k) {
     battles.push_back(zem::DecodeBattleRecord(file.data() + 2 + 100 * k));
   }
-  ASSERT_EQ(battles.size(), 12u);
+  EXPECT_EQ(battles.size(), 12u);
 
   zemtest::TempDir dir;
   zemtest::FixtureSet set;
@@ -111,31 +112,57 @@ TEST(DemoReplay, FramesScreensAndTonesAreUnchanged) {
   kit::WriteTorpedoSpecs(dir.File("TORPSPEC.DAT"), weapons.torpedoes);
 
   Recorder recorder;
-  platform::pacing::SetFrameObserver([&](const uint8_t* attributes, const int32_t* palette,
-                                         double) { recorder.Frame(attributes, palette); });
+  if (frames) {
+    platform::pacing::SetFrameObserver([&](const uint8_t* attributes, const int32_t* palette,
+                                           double) { recorder.Frame(attributes, palette); });
+  }
   platform::headless::SetKeyWaitObserver([&] { recorder.Wait(); });
   runner::HeadlessOptions options;
   options.keys = "P SPACE";
   for (std::size_t k = 2; k <= battles.size(); ++k) options.keys += " DOWN P SPACE";
-  options.pacing = platform::pacing::Mode::kModel;
+  options.pacing = mode;
   const runner::HeadlessResult result = runner::RunHeadless(options);
   platform::pacing::SetFrameObserver({});
   platform::headless::SetKeyWaitObserver({});
   EXPECT_TRUE(result.scriptRanOut) << result.error << result.fatalMessage;
   EXPECT_EQ(result.keysDelivered, static_cast<int>(3 * battles.size() - 1));
+  return recorder.lines;
+}
 
+// A line from "screen" on: the screen and the tones at a key wait.
+std::string ScreenAndTones(const std::string& line) {
+  const std::size_t at = line.find(" screen ");
+  return at == std::string::npos ? line : line.substr(at);
+}
+
+TEST(DemoReplay, FramesScreensAndTonesAreUnchanged) {
+  const std::string reference = std::string(ZEM_SOURCE_DIR) + "/tests/golden/demo_replay.txt";
+  const std::vector<std::string> lines = PlayDemo(platform::pacing::Mode::kModel, true);
   if (std::getenv("ZEM_UPDATE_DEMO_REPLAY") != nullptr) {
     std::ofstream out(reference);
     out << "# The demo's battles through the browser with the pacing model, one line per key "
            "wait.\n"
         << "# Written by ZEM_UPDATE_DEMO_REPLAY=1 test_kit --gtest_filter='DemoReplay.*'\n";
-    for (const std::string& line : recorder.lines) out << line << "\n";
+    for (const std::string& line : lines) out << line << "\n";
     GTEST_SKIP() << "wrote " << reference;
   }
   const std::vector<std::string> expected = ReadLines(reference);
-  ASSERT_EQ(recorder.lines.size(), expected.size());
+  ASSERT_EQ(lines.size(), expected.size());
   for (std::size_t k = 0; k < expected.size(); ++k) {
-    EXPECT_EQ(recorder.lines[k], expected[k]) << "key wait " << k + 1;
+    EXPECT_EQ(lines[k], expected[k]) << "key wait " << k + 1;
+  }
+}
+
+// Without frames to present the screen takes other paths (no persistence buffer, text cells
+// that still hold their character are not painted again): the screens and tones at the key waits
+// must be the same.
+TEST(DemoReplay, ScreensAndTonesAreTheSameWithoutFrames) {
+  const std::string reference = std::string(ZEM_SOURCE_DIR) + "/tests/golden/demo_replay.txt";
+  const std::vector<std::string> lines = PlayDemo(platform::pacing::Mode::kOff, false);
+  const std::vector<std::string> expected = ReadLines(reference);
+  ASSERT_EQ(lines.size(), expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    EXPECT_EQ(ScreenAndTones(lines[k]), ScreenAndTones(expected[k])) << "key wait " << k + 1;
   }
 }
 
