@@ -9,6 +9,11 @@ if(TARGET ZEM AND TARGET test_tools)
   target_compile_definitions(test_tools PRIVATE
     ZEM_SOUND_RECORDER_PATH="$<TARGET_FILE:zem_sound_recorder>"
     ZEM_PLAYER_PATH="$<TARGET_FILE:ZEM>")
+  # The launcher starts the player's program; a test runs both without a display.
+  if(TARGET zemkit)
+    add_dependencies(test_tools zemkit)
+    target_compile_definitions(test_tools PRIVATE ZEM_ZEMKIT_PATH="$<TARGET_FILE:zemkit>")
+  endif()
   # The window tests read the window's pixels through Xlib.
   find_package(X11 QUIET)
   if(X11_FOUND)

@@ -112,8 +112,8 @@ TEST(ViewerRun, AMissingOrEmptyDataFileIsWarnedAboutOnceAndTheRunGoesOn) {
       {"TECH.MOF", false, "DOWN UP DOWN ESC",
        "the headings and names drawn in its font stay invisible"},
       // Every shot reads its weapon record anew; the warning comes once.
-      {"BEAMSPEC.DAT", false, "P x ESC", "beams have no name and no strength"},
-      {"TORPSPEC.DAT", true, "P x P x ESC", "torpedoes have no name and no strength"},
+      {"BEAMSPEC.DAT", false, "P ESC@300 ESC", "beams have no name and no strength"},
+      {"TORPSPEC.DAT", true, "P ESC@300 ESC", "torpedoes have no name and no strength"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + (c.remove ? " missing" : " empty"));
