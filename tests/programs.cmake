@@ -21,3 +21,10 @@ if(TARGET ZEM AND TARGET test_tools)
     target_compile_definitions(test_tools PRIVATE ZEM_TEST_HAVE_X11)
   endif()
 endif()
+
+# --- the battle report's own help ---
+if(TARGET zem-report)
+  add_test(NAME ZemReport.HelpListsTheOptionsAndTheJsonKeys COMMAND zem-report --help)
+  set_tests_properties(ZemReport.HelpListsTheOptionsAndTheJsonKeys PROPERTIES
+    PASS_REGULAR_EXPRESSION "usage: zem-report .*--battle K.*--player N.*--trace.*--text.*JSON keys.*winner")
+endif()

@@ -33,8 +33,10 @@ const std::string& internal::ReportedFatalCause() {
 const std::vector<std::string>& internal::TerminalNotes() {
   return run.notes;
 }
-void internal::SetTerminalEcho(bool echo) {
+bool internal::SetTerminalEcho(bool echo) {
+  const bool was = terminalEcho;
   terminalEcho = echo;
+  return was;
 }
 
 void PlatformStartRun() {

@@ -25,7 +25,8 @@ const std::string& ReportedFatalCause();
 // The lines passed to TerminalNote in this run, in order.
 const std::vector<std::string>& TerminalNotes();
 // Whether TerminalNote also writes its lines to standard error (on unless a tool turns it off,
-// as the fuzz targets do; it stays as set across runs).
-void SetTerminalEcho(bool echo);
+// as the fuzz targets and the battle report do; it stays as set across runs). Returns the
+// setting it replaces.
+bool SetTerminalEcho(bool echo);
 
 }  // namespace platform::internal
