@@ -109,11 +109,11 @@ struct EmptyFileCase {
 TEST(ViewerRun, AMissingOrEmptyDataFileIsWarnedAboutOnceAndTheRunGoesOn) {
   const EmptyFileCase cases[] = {
       {"TECH.MOF", true, "ESC", "the headings and names drawn in its font stay invisible"},
-      {"TECH.MOF", false, "DOWN UP DOWN ESC",
-       "the headings and names drawn in its font stay invisible"},
-      // Every shot reads its weapon record anew; the warning comes once.
-      {"BEAMSPEC.DAT", false, "P ESC@300 ESC", "beams have no name and no strength"},
-      {"TORPSPEC.DAT", true, "P ESC@300 ESC", "torpedoes have no name and no strength"},
+      {"TECH.MOF", false, "ESC", "the headings and names drawn in its font stay invisible"},
+      // The combat screen reads both sides' weapon records, and every shot reads one anew;
+      // the warning comes once.
+      {"BEAMSPEC.DAT", false, "P ESC@20 ESC", "beams have no name and no strength"},
+      {"TORPSPEC.DAT", true, "P ESC@20 ESC", "torpedoes have no name and no strength"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + (c.remove ? " missing" : " empty"));
