@@ -82,7 +82,13 @@ void TerminalNote(std::string_view line);
 // in order). A setting that stays as set across runs; the viewer's own program never changes
 // it. Callers that only draw may ask PixelsKept() and pass their drawing over.
 void SetPixelsKept(bool kept);
-bool PixelsKept();
+namespace internal {
+inline bool pixelsKept = true;  // set by SetPixelsKept only
+}  // namespace internal
+// Asked inside the drawing loops, so it is expanded in place.
+inline bool PixelsKept() {
+  return internal::pixelsKept;
+}
 
 // Selects the 640x480 16-colour mode. The screen is black and every attribute's colour is 0.
 // Until this is called the backend shows nothing (the SDL backend opens no window).

@@ -30,10 +30,6 @@ void SetPixelsKept(bool kept) {
   pacing::SettingsChanged();
 }
 
-bool PixelsKept() {
-  return internal::pixelsKept;
-}
-
 void ScreenSelectMode() {
   internal::ForgetAllCells();
   std::memset(screen.pixels, 0, sizeof screen.pixels);

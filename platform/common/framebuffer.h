@@ -23,8 +23,6 @@ struct Screen {
 };
 extern Screen screen;
 
-// Set by SetPixelsKept; a setting that outlives runs.
-inline bool pixelsKept = true;
 // Whether stores also go to the ghost buffer: pixels are kept and a frame can be presented.
 // Kept up to date by the pacing model.
 inline bool ghostKept = true;
@@ -83,11 +81,12 @@ inline void FillRun(uint8_t* at, uint8_t attribute, int length) {
     fillBytes(at, attribute, static_cast<std::size_t>(length));
     return;
   }
-  uint8_t pattern[16];
-  for (uint8_t& b : pattern) b = attribute;
+  // Sixteen copies of the attribute, held in a register.
+  using Bytes16 = uint8_t __attribute__((vector_size(16)));
+  const Bytes16 pattern = Bytes16{} + attribute;
   int done = 0;
-  for (; done + 16 <= length; done += 16) std::memcpy(at + done, pattern, 16);
-  if (done < length) std::memcpy(at + length - 16, pattern, 16);
+  for (; done + 16 <= length; done += 16) std::memcpy(at + done, &pattern, 16);
+  if (done < length) std::memcpy(at + length - 16, &pattern, 16);
 }
 
 // Stores a horizontal run of `length` on-screen pixels starting at (x, y); a run longer than the
