@@ -58,8 +58,9 @@ struct State {
   int64_t framesPresented = 0;
   int64_t pixelsWritten = 0;
   uint64_t activity = 0;
-  bool dirty = false;       // drawn since the last present
-  bool ghostShown = false;  // the last frame showed pixels erased before it was presented
+  double lastPresentSeconds = 0;  // the clock at the last present
+  bool dirty = false;             // drawn since the last present
+  bool glowShown = false;         // the last frame showed pixels that had gone dark
   bool fastForward = false;
 };
 State state;
@@ -122,18 +123,31 @@ void ResetClock() {
 void PresentFrame() {
   auto& screen = internal::screen;
   if (!screen.modeSelected) return;
-  bool ghostShown = false;
+  const double now = state.clockSeconds;
+  bool glowShown = false;
   for (int i = 0; i < internal::kPixelCount; ++i) {
-    const bool erased = screen.pixels[i] == 0 && screen.ghost[i] != 0;
-    composed[i] = erased ? screen.ghost[i] : screen.pixels[i];
-    ghostShown |= erased;
+    const uint8_t lit = screen.pixels[i];
+    const uint8_t glow = screen.glow[i];
+    if (lit != 0 || glow == 0) {
+      composed[i] = lit;
+      continue;
+    }
+    // Dark since the last present, or for less than the decay time: it still glows.
+    const double since = screen.darkSince[i];
+    if (since >= state.lastPresentSeconds || now - since < kPhosphorDecaySeconds) {
+      composed[i] = glow;
+      glowShown = true;
+    } else {
+      composed[i] = 0;
+      screen.glow[i] = 0;
+    }
   }
-  backend::Present(composed, screen.palette, state.clockSeconds);
-  if (observer) observer(composed, screen.palette, state.clockSeconds);
+  backend::Present(composed, screen.palette, now);
+  if (observer) observer(composed, screen.palette, now);
   ++state.framesPresented;
-  std::memset(screen.ghost, 0, sizeof screen.ghost);
+  state.lastPresentSeconds = now;
   state.dirty = false;
-  state.ghostShown = ghostShown;
+  state.glowShown = glowShown;
 }
 
 void ChargeDrawing(Work work, int64_t units) {
@@ -179,10 +193,17 @@ void Pause(int counts) {
 
 void BeforeKeyWait() {
   PresentIfDrawn();
-  // The frame that stays up while the program waits is the screen itself: what was erased in
-  // the last interval fades at once.
-  if (mode == Mode::kModel && state.ghostShown) PresentFrame();
+  // The frame that stays up while the program waits is the screen itself: what still glows
+  // fades at once.
+  if (mode == Mode::kModel && state.glowShown) {
+    internal::ClearPhosphor();
+    PresentFrame();
+  }
   state.fastForward = backend::FastForward();
 }
 
 }  // namespace platform::pacing
+
+double platform::internal::PhosphorClock() {
+  return pacing::VirtualSeconds();
+}
