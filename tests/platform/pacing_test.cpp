@@ -84,7 +84,8 @@ TEST_F(PacingTest, AnErasedPixelGlowsForTheDecayTimeAndThenFades) {
   EXPECT_EQ(platform::GetPixel(10, 10), 0);  // the screen itself keeps no glow
   EXPECT_EQ(platform::GetPixel(30, 30), 0);
   // Once the decay time has passed, the next frame shows them dark.
-  platform::BusyPause(1000);
+  while (pacing::VirtualSeconds() - erased < pacing::kPhosphorDecaySeconds)
+    platform::BusyPause(100);
   platform::SetPixel(21, 20, 5);
   platform::ToneSilence(1);
   ASSERT_EQ(frames.size(), 3u);
