@@ -2,6 +2,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "tests/support/fixtures.h"
@@ -78,6 +79,40 @@ TEST(HeadlessGif, FramesBecomeTheRectanglesThatChangedWithTheirDelays) {
   EXPECT_EQ(frames[1].red[250 * 201 + 200], 235);
   EXPECT_EQ(frames[1].red[10], 0);
   EXPECT_EQ(frames[2].red[0], 81);
+}
+
+TEST(HeadlessGif, TheDelaysUpToEveryFrameStayWithinAHundredthOfTheClock) {
+  zemtest::TempDir dir;
+  std::string error;
+  GifPointer gif = StartGif(dir.File("run.gif"), error);
+  ASSERT_TRUE(gif) << error;
+  std::vector<uint8_t> screen(kWidth * kHeight, 0);
+  int32_t palette[16] = {};
+  palette[1] = 63;
+  // 19.1 s of frames at 60 a second, each one pixel more, starting at 3.25 s on the clock.
+  const double origin = 3.25;
+  std::vector<double> times;
+  for (int j = 0; j / 60.0 <= 19.1; ++j) {
+    screen[j] = 1;
+    times.push_back(j / 60.0);
+    AddGifFrame(*gif, screen.data(), palette, origin + j / 60.0);
+  }
+  ASSERT_TRUE(FinishGif(*gif, 2.0, error)) << error;
+
+  const std::vector<Shown> frames = Decode(dir.File("run.gif"));
+  ASSERT_GT(frames.size(), 700u);  // at least 40 of the 60 frames a second
+  int shown = 0;  // hundredths of a second from the first frame to the start of this one
+  std::size_t match = 0;
+  for (std::size_t k = 0; k < frames.size(); ++k) {
+    while (match < times.size() && times[match] * 100 < shown - 1 - 1e-9) ++match;
+    ASSERT_LT(match, times.size()) << "GIF frame " << k << " starts after every frame";
+    EXPECT_LE(std::abs(times[match] * 100 - shown), 1 + 1e-9)
+        << "GIF frame " << k << " starts at " << shown << " hundredths";
+    EXPECT_GE(frames[k].delay, 2) << k;
+    shown += frames[k].delay;
+  }
+  EXPECT_EQ(frames.back().delay, 200);  // the hold
+  EXPECT_NEAR(shown - 200, times.back() * 100, 1);
 }
 
 TEST(HeadlessGif, AFileThatCannotBeWrittenIsReported) {
