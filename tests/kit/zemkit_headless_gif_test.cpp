@@ -1,12 +1,16 @@
-// zem-headless --gif: the animation holds what the frames showed, rectangle by rectangle.
+// zem-headless --gif: the animation holds what the frames showed, rectangle by rectangle, timed
+// by the pacing clock; ImageMagick's convert -coalesce rebuilds the presented frames from it.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
+#include "platform/headless/headless.h"
 #include "tests/support/fixtures.h"
 #include "tools/headless/gif_recorder.h"
+#include "tools/headless/headless_runner.h"
 
 namespace runner {
 namespace {
@@ -113,6 +117,71 @@ TEST(HeadlessGif, TheDelaysUpToEveryFrameStayWithinAHundredthOfTheClock) {
   }
   EXPECT_EQ(frames.back().delay, 200);  // the hold
   EXPECT_NEAR(shown - 200, times.back() * 100, 1);
+}
+
+// The RGB a frame shows, three bytes a pixel.
+std::vector<uint8_t> ShownRgb(const uint8_t* attributes, const int32_t* palette) {
+  std::vector<uint8_t> rgb;
+  rgb.reserve(kWidth * kHeight * 3);
+  for (int i = 0; i < kWidth * kHeight; ++i) {
+    const int32_t value = palette[attributes[i] & 15];
+    for (int shift : {0, 8, 16}) {
+      const int v = (value >> shift) & 63;
+      rgb.push_back(static_cast<uint8_t>((v << 2) | (v >> 4)));
+    }
+  }
+  return rgb;
+}
+
+TEST(HeadlessGif, WithABattleTheGifStartsWithTheReplayAndCoalescesToThePresentedFrames) {
+  zemtest::TempDir dir;
+  zemtest::WriteFixtureSet(dir.path());
+  HeadlessOptions options;
+  options.keys = "P ESC@25";  // the first battle, left after 25 steps
+  options.gifPath = dir.File("run.gif");
+  options.gifAfterKeys = 1;
+  std::vector<std::vector<uint8_t>> browser, replay;  // frames before and after the P
+  std::vector<double> replayTimes;
+  options.onFrame = [&](const uint8_t* attributes, const int32_t* palette, double seconds) {
+    const bool replaying = platform::headless::KeysDelivered() >= 1;
+    (replaying ? replay : browser).push_back(ShownRgb(attributes, palette));
+    if (replaying) replayTimes.push_back(seconds);
+  };
+  const HeadlessResult result = RunHeadless(options);
+  ASSERT_TRUE(result.error.empty()) << result.error;
+  ASSERT_FALSE(browser.empty());
+  ASSERT_GT(replay.size(), 20u);
+
+  const std::string command =
+      "convert " + dir.File("run.gif") + " -coalesce -depth 8 rgb:" + dir.File("coalesced.rgb");
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::vector<uint8_t> bytes = zemtest::ReadFileBytes(dir.File("coalesced.rgb"));
+  const std::size_t frameBytes = kWidth * kHeight * 3;
+  ASSERT_EQ(bytes.size() % frameBytes, 0u);
+  const std::size_t count = bytes.size() / frameBytes;
+  EXPECT_EQ(count, Decode(dir.File("run.gif")).size());
+  ASSERT_GT(count, 10u);
+  // Every rebuilt frame is a presented frame of the replay, in order, the first one first.
+  std::size_t match = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::vector<uint8_t> frame(bytes.begin() + k * frameBytes,
+                                     bytes.begin() + (k + 1) * frameBytes);
+    if (k == 0) {
+      EXPECT_NE(frame, browser.back());
+    }
+    while (match < replay.size() && replay[match] != frame) ++match;
+    ASSERT_LT(match, replay.size()) << "GIF frame " << k << " is no presented frame in order";
+    // The first frame of the replay, or a later one of the first two hundredths merged into it.
+    if (k == 0) {
+      EXPECT_LT(replayTimes[match] - replayTimes.front(), 0.02);
+    }
+  }
+  // The frames after the first store only what changed.
+  const std::vector<Shown> stored = Decode(dir.File("run.gif"));
+  EXPECT_EQ(stored.front().width * stored.front().height, kWidth * kHeight);
+  int partial = 0;
+  for (const Shown& s : stored) partial += s.width * s.height < kWidth * kHeight / 2;
+  EXPECT_GT(partial, static_cast<int>(stored.size()) / 2);
 }
 
 TEST(HeadlessGif, AFileThatCannotBeWrittenIsReported) {
