@@ -104,19 +104,19 @@ int64_t Walk(const MajorWalk& w, Store store) {
 
 // A line with both ends on the screen: every step is on it, so the walk needs no clipping and
 // moves through the buffer by index. `majorStride` and `minorStride` are the index steps of one
-// pixel along each axis. The same pixels as Walk from step 0.
-template <bool kGhost>
+// pixel along each axis. The same pixels as Walk from step 0. With kDarken (colour 0 while the
+// phosphor is kept) each lit pixel it erases goes to the phosphor first.
+template <bool kDarken>
 void WalkOnScreen(int start, int majorStride, int minorStride, int length, int minorLength,
                   uint8_t attribute) {
   uint8_t* pixels = internal::screen.pixels;
-  uint8_t* ghost = internal::screen.ghost;
   const int twiceLength = 2 * length;
   const int twiceMinor = 2 * minorLength;
   int remainder = length;
   int index = start;
   for (int i = 0; i <= length; ++i) {
+    if constexpr (kDarken) internal::Darken(index);
     pixels[index] = attribute;
-    if constexpr (kGhost) ghost[index] = attribute;
     index += majorStride;
     remainder += twiceMinor;
     if (remainder >= twiceLength) {
@@ -151,8 +151,8 @@ void Line(int x1, int y1, int x2, int y2, int colour) {
     internal::ForgetCells(x1, std::min(y1, y2), x2, std::max(y1, y2));
     const int start = y1 * kScreenWidth + x1;
     const int rowStride = static_cast<int>(yStep) * kScreenWidth;
-    const bool ghost = internal::ghostKept && attribute != 0;
-    const auto walk = ghost ? WalkOnScreen<true> : WalkOnScreen<false>;
+    const bool darken = internal::phosphorKept && attribute == 0;
+    const auto walk = darken ? WalkOnScreen<true> : WalkOnScreen<false>;
     if (dx >= ady) {
       walk(start, 1, rowStride, static_cast<int>(dx), static_cast<int>(ady), attribute);
       stored = dx + 1;
@@ -212,12 +212,12 @@ void Circle(int centreX, int centreY, int radius, int colour) {
     if (inside) {
       internal::ForgetCells(static_cast<int>(cx - r), static_cast<int>(cy - r),
                             static_cast<int>(cx + r), static_cast<int>(cy + r));
-      const bool ghost = internal::ghostKept && attribute != 0;
-      uint8_t* centre = internal::screen.pixels + cy * kScreenWidth + cx;
-      uint8_t* ghostCentre = internal::screen.ghost + cy * kScreenWidth + cx;
+      const bool darken = internal::phosphorKept && attribute == 0;
+      const int64_t centreIndex = cy * kScreenWidth + cx;
+      uint8_t* centre = internal::screen.pixels + centreIndex;
       const auto plot = [&](int64_t offset) {
+        if (darken) internal::Darken(static_cast<int>(centreIndex + offset));
         centre[offset] = attribute;
-        if (ghost) ghostCentre[offset] = attribute;
       };
       int64_t x = 0, y = r;
       while (x <= y) {

@@ -15,7 +15,7 @@ Screen screen;
 void ResetScreen() {
   ForgetAllCells();
   std::memset(screen.pixels, 0, sizeof screen.pixels);
-  std::memset(screen.ghost, 0, sizeof screen.ghost);
+  ClearPhosphor();
   std::memset(screen.palette, 0, sizeof screen.palette);
   screen.modeSelected = false;
   screen.current = Point{};
@@ -33,7 +33,7 @@ void SetPixelsKept(bool kept) {
 void ScreenSelectMode() {
   internal::ForgetAllCells();
   std::memset(screen.pixels, 0, sizeof screen.pixels);
-  std::memset(screen.ghost, 0, sizeof screen.ghost);
+  internal::ClearPhosphor();
   std::memset(screen.palette, 0, sizeof screen.palette);
   screen.modeSelected = true;
   backend::ModeSelected();
@@ -44,9 +44,12 @@ bool ScreenModeSelected() {
   return screen.modeSelected;
 }
 
+// A clear of the whole screen is a cut: what it wipes leaves no glow.
 void ScreenClear(int colour) {
-  if (internal::pixelsKept)
-    internal::StoreSpan(0, 0, internal::kPixelCount, internal::AttributeOf(colour));
+  if (!internal::pixelsKept) return pacing::ChargeDrawing(pacing::Work::kFill, 0);
+  internal::ForgetAllCells();
+  std::memset(screen.pixels, internal::AttributeOf(colour), sizeof screen.pixels);
+  internal::ClearPhosphor();
   pacing::ChargeDrawing(pacing::Work::kFill, internal::kPixelCount);
 }
 

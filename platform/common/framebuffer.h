@@ -1,8 +1,9 @@
 // The framebuffer as the shared part of the platform layer stores into it. While frames can be
-// presented (the pacing model runs, or a frame observer is set), every store of a non-zero colour
-// is also kept in the ghost buffer until the next present, so that a pixel drawn and erased
-// between two frames still shows in the frame (see pacing.h). On a screen that keeps no pixels
-// the drawing operations store nothing at all (they test pixelsKept before they reach a store).
+// presented (the pacing model runs, or a frame observer is set), a lit pixel that goes dark (a
+// store of colour 0 over a non-zero colour) leaves its colour and the clock of the moment in the
+// phosphor buffers, so that the frames show it a little longer (see pacing.h). On a screen that
+// keeps no pixels the drawing operations store nothing at all (they test pixelsKept before they
+// reach a store).
 #pragma once
 
 #include <cstdint>
@@ -16,16 +17,19 @@ constexpr int kPixelCount = kScreenWidth * kScreenHeight;
 
 struct Screen {
   uint8_t pixels[kPixelCount];
-  uint8_t ghost[kPixelCount];
+  // The phosphor: for a dark pixel that was lit, the colour it had and the pacing clock when it
+  // went dark; 0 where nothing glows.
+  uint8_t glow[kPixelCount];
+  double darkSince[kPixelCount];
   int32_t palette[kAttributeCount];
   bool modeSelected;
   Point current;
 };
 extern Screen screen;
 
-// Whether stores also go to the ghost buffer: pixels are kept and a frame can be presented.
-// Kept up to date by the pacing model.
-inline bool ghostKept = true;
+// Whether pixels going dark are kept in the phosphor: pixels are kept and a frame can be
+// presented. Kept up to date by the pacing model.
+inline bool phosphorKept = true;
 
 // The attribute a colour argument stands for: its low four bits.
 inline uint8_t AttributeOf(int colour) {
@@ -62,12 +66,23 @@ inline void ForgetCells(int x0, int y0, int x1, int y1) {
   }
 }
 
+// The pacing clock, for the moment a pixel goes dark.
+double PhosphorClock();
+
+// Keeps what the pixel at `index` showed before it goes dark.
+inline void Darken(int index) {
+  const uint8_t lit = screen.pixels[index];
+  if (lit == 0) return;
+  screen.glow[index] = lit;
+  screen.darkSince[index] = PhosphorClock();
+}
+
 // Stores one attribute at an on-screen point.
 inline void StorePixel(int x, int y, uint8_t attribute) {
   const int index = y * kScreenWidth + x;
   if ((rowsWithKnownCells >> (y / kCellHeight)) & 1) cellKeys[y / kCellHeight][x / kCellWidth] = 0;
+  if (attribute == 0 && phosphorKept) Darken(index);
   screen.pixels[index] = attribute;
-  if (attribute != 0 && ghostKept) screen.ghost[index] = attribute;
 }
 
 // The C library's block fill, called rather than expanded in place: the compiler's inline
@@ -98,8 +113,15 @@ inline void StoreSpan(int x, int y, int length, uint8_t attribute) {
   } else {
     ForgetCells(x, y, x + length - 1, y);
   }
+  if (attribute == 0 && phosphorKept) {
+    for (int i = index; i < index + length; ++i) Darken(i);
+  }
   FillRun(screen.pixels + index, attribute, length);
-  if (attribute != 0 && ghostKept) FillRun(screen.ghost + index, attribute, length);
+}
+
+// Forgets every glow: after a clear of the whole screen nothing of before shows.
+inline void ClearPhosphor() {
+  std::memset(screen.glow, 0, sizeof screen.glow);
 }
 
 }  // namespace platform::internal

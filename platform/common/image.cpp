@@ -30,11 +30,11 @@ Failure PutImage(int x, int y, const uint16_t* words, std::size_t wordCount) {
     return static_cast<uint8_t>(k % 2 == 0 ? word & 0xFF : word >> 8);
   };
   internal::ForgetCells(x, y, x + width - 1, y + height - 1);
-  const bool ghost = internal::ghostKept;
+  const bool phosphor = internal::phosphorKept;
   for (int row = 0; row < height; ++row) {
     const std::size_t rowStart = static_cast<std::size_t>(row) * rowBytes;
     uint8_t* pixels = internal::screen.pixels + (y + row) * kScreenWidth + x;
-    uint8_t* ghostRow = internal::screen.ghost + (y + row) * kScreenWidth + x;
+    const int rowIndex = (y + row) * kScreenWidth + x;
     // Eight pixels from each byte of the four planes, the leftmost from the top bit.
     for (std::size_t byte = 0; byte < planeBytes; ++byte) {
       const uint8_t planes[4] = {byteAt(rowStart + byte), byteAt(rowStart + planeBytes + byte),
@@ -47,8 +47,8 @@ Failure PutImage(int x, int y, const uint16_t* words, std::size_t wordCount) {
         const auto attribute =
             static_cast<uint8_t>(((planes[0] >> bit) & 1) | (((planes[1] >> bit) & 1) << 1) |
                                  (((planes[2] >> bit) & 1) << 2) | (((planes[3] >> bit) & 1) << 3));
+        if (phosphor && attribute == 0) internal::Darken(rowIndex + column);
         pixels[column] = attribute;
-        if (ghost && attribute != 0) ghostRow[column] = attribute;
       }
     }
   }

@@ -53,41 +53,38 @@ constexpr std::array<uint64_t, 256> SpreadRows() {
 constexpr std::array<uint64_t, 256> kSpread = SpreadRows();
 
 // A cell row is eight pixels, stored as one word: the glyph's pixels in the ink, the rest 0. The
-// ghost buffer takes the ink where a pixel is set (colour 0 leaves no ghost). The status panels
-// write the same figures again in every step, so a cell that still holds the same character in
-// the same ink, untouched since, is left as it is when no ghost is kept (with a ghost, its ink
-// must go into the ghost buffer again after each present).
+// lit pixels that the new row leaves dark go to the phosphor. The status panels write the same
+// figures again in every step, so a cell that still holds the same character in the same ink,
+// untouched since, is left as it is: painting it again would store what is there and darken
+// nothing.
 void PaintCell(int row, int column, uint8_t code) {
   static_assert(std::endian::native == std::endian::little, "pixel x is byte x of a row word");
   const uint8_t ink = internal::AttributeOf(text.colour);
   uint16_t& key = internal::cellKeys[row - 1][column - 1];
   const auto painted = static_cast<uint16_t>(0x8000 | (ink << 8) | code);
-  if (key == painted && !internal::ghostKept) return;
+  if (key == painted) return;
   key = painted;
   internal::rowsWithKnownCells |= uint32_t{1} << (row - 1);
   const uint64_t inkBytes = uint64_t{0x0101010101010101} * ink;
   const int left = (column - 1) * kCellWidth;
   const int top = (row - 1) * kCellHeight;
   const uint8_t* glyph = internal::kCp437Font[code];
-  uint8_t* pixels = internal::screen.pixels + top * kScreenWidth + left;
-  uint8_t* ghost = internal::screen.ghost + top * kScreenWidth + left;
-  if (ink == 0 || !internal::ghostKept) {
-    for (int y = 0; y < kCellHeight; ++y, pixels += kScreenWidth) {
-      const uint64_t word = kSpread[glyph[y]] & inkBytes;
-      std::memcpy(pixels, &word, sizeof word);
+  int index = top * kScreenWidth + left;
+  const bool phosphor = internal::phosphorKept;
+  for (int y = 0; y < kCellHeight; ++y, index += kScreenWidth) {
+    uint8_t* pixels = internal::screen.pixels + index;
+    const uint64_t mask = ink != 0 ? kSpread[glyph[y]] : 0;
+    if (phosphor) {
+      uint64_t before;
+      std::memcpy(&before, pixels, sizeof before);
+      if ((before & ~mask) != 0) {
+        for (int x = 0; x < kCellWidth; ++x) {
+          if (((mask >> (8 * x)) & 0xFF) == 0) internal::Darken(index + x);
+        }
+      }
     }
-    return;
-  }
-  for (int y = 0; y < kCellHeight; ++y, pixels += kScreenWidth, ghost += kScreenWidth) {
-    const uint64_t mask = kSpread[glyph[y]];
     const uint64_t word = mask & inkBytes;
     std::memcpy(pixels, &word, sizeof word);
-    if (mask != 0) {
-      uint64_t shown;
-      std::memcpy(&shown, ghost, sizeof shown);
-      shown = (shown & ~mask) | word;
-      std::memcpy(ghost, &shown, sizeof shown);
-    }
   }
 }
 
