@@ -86,14 +86,28 @@ inline void StorePixel(int x, int y, uint8_t attribute) {
 }
 
 // The C library's block fill, called rather than expanded in place: the compiler's inline
-// expansion (a string instruction) starts slowly. Runs of 16 to 256 pixels (the beam bars, most
-// rows of boxes) are stored here with 16-byte stores instead, the last one overlapping, which
+// expansion (a string instruction) starts slowly. Runs of up to 256 pixels (the beam bars, most
+// rows of boxes) are stored here with a few wide stores instead, the last one overlapping, which
 // saves the call.
 inline void* (*const volatile fillBytes)(void*, int, std::size_t) = std::memset;
 
 inline void FillRun(uint8_t* at, uint8_t attribute, int length) {
-  if (length < 16 || length > 256) {
+  if (length > 256) {
     fillBytes(at, attribute, static_cast<std::size_t>(length));
+    return;
+  }
+  if (length < 16) {
+    // Two overlapping stores of 8 or 4 bytes, or single bytes.
+    const uint64_t eight = uint64_t{0x0101010101010101} * attribute;
+    if (length >= 8) {
+      std::memcpy(at, &eight, 8);
+      std::memcpy(at + length - 8, &eight, 8);
+    } else if (length >= 4) {
+      std::memcpy(at, &eight, 4);
+      std::memcpy(at + length - 4, &eight, 4);
+    } else {
+      for (int k = 0; k < length; ++k) at[k] = attribute;
+    }
     return;
   }
   // Sixteen copies of the attribute, held in a register.
