@@ -12,10 +12,17 @@ namespace internal {
 
 Screen screen;
 
-void ResetScreen() {
+// Black pixels and no glow. A screen that keeps no pixels was made black when the setting was
+// turned off and is never stored into, so there is nothing to clear.
+void BlackScreen() {
+  if (!pixelsKept) return;
   ForgetAllCells();
   std::memset(screen.pixels, 0, sizeof screen.pixels);
   ClearPhosphor();
+}
+
+void ResetScreen() {
+  BlackScreen();
   std::memset(screen.palette, 0, sizeof screen.palette);
   screen.modeSelected = false;
   screen.current = Point{};
@@ -26,14 +33,13 @@ void ResetScreen() {
 using internal::screen;
 
 void SetPixelsKept(bool kept) {
+  if (!kept) internal::BlackScreen();
   internal::pixelsKept = kept;
   pacing::SettingsChanged();
 }
 
 void ScreenSelectMode() {
-  internal::ForgetAllCells();
-  std::memset(screen.pixels, 0, sizeof screen.pixels);
-  internal::ClearPhosphor();
+  internal::BlackScreen();
   std::memset(screen.palette, 0, sizeof screen.palette);
   screen.modeSelected = true;
   backend::ModeSelected();
