@@ -271,7 +271,6 @@ bool ResolveDataAndPlayer(const CheckTarget& target, GameFiles& files, std::stri
 }
 
 void CheckEmblem(const GameFiles& files, std::vector<Finding>& out) {
-  if (!files.archiveUsable) return;
   const zem::i16 emblem = zem::PlayerEmblem(static_cast<zem::i16>(files.player));
   const std::string who = "player " + std::to_string(files.player);
   if (emblem < 1) {
@@ -284,6 +283,7 @@ void CheckEmblem(const GameFiles& files, std::vector<Finding>& out) {
                    "launch the viewer for a player of 1..11"});
     return;
   }
+  if (!files.archiveUsable) return;  // said for the archive
   if (const auto problem = PictureProblem(files, emblem, 10, 5, "the browser")) {
     out.push_back(
         {files.archivePath, who, "the player's emblem", *problem,

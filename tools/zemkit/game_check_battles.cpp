@@ -119,7 +119,8 @@ void CheckWeapon(Battle& b, const std::string& field, int type, bool used, const
                  const std::optional<std::uintmax_t>& bytes, int recordSize, const char* kind) {
   if (!used || type < 1 || type > kWeaponTypes) return;
   if (!bytes) {
-    b.missingTables[table].push_back(b.number);
+    auto& battles = b.missingTables[table];
+    if (battles.empty() || battles.back() != b.number) battles.push_back(b.number);
     return;
   }
   const auto held = static_cast<int>(*bytes / static_cast<std::uintmax_t>(recordSize));
@@ -127,8 +128,8 @@ void CheckWeapon(Battle& b, const std::string& field, int type, bool used, const
   const std::string tableName = std::filesystem::path(table).filename().string();
   b.Add(field,
         std::string(kind) + " type " + std::to_string(type) + " has no record: " + tableName +
-            " holds " + std::to_string(held) + " of " + std::to_string(recordSize) +
-            " bytes each, so its name shows blank and its hits do no harm",
+            " holds " + std::to_string(held) + " records of " + std::to_string(recordSize) +
+            " bytes, so its name shows blank and its hits do no harm",
         held > 0
             ? std::string("a ") + kind + " type of 1.." + std::to_string(held) + ", or add type " +
                   std::to_string(type) + " to the weapons TOML (zemkit weapons)"
@@ -196,13 +197,12 @@ void CheckBattles(const GameFiles& files, std::vector<Finding>& out) {
   const std::string& path = files.battleFile;
   const std::string who = "player " + std::to_string(files.player);
   const std::string make = "zemkit battles BATTLES.toml -o " + path;
-  const std::string emptyReplay =
-      "P replays an empty battle and " + Stop(platform::Failure::kBadRecordNumber);
+  const std::string emptyReplay = "P replays it and " + Stop(platform::Failure::kBadRecordNumber);
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) {
     out.push_back({path, who, "",
                    "missing: the viewer creates it empty, so " + who +
-                       " has no battles; the browser shows an empty one and " + emptyReplay,
+                       " has no battles; the browser shows an empty battle, and " + emptyReplay,
                    make});
     return;
   }
@@ -226,16 +226,17 @@ void CheckBattles(const GameFiles& files, std::vector<Finding>& out) {
     out.push_back({path, who, "count",
                    "count = " + std::to_string(count) + ": " + who +
                        " has no battles to step through" +
-                       (whole == 0 ? "; the browser shows an empty battle and " + emptyReplay
+                       (whole == 0 ? "; the browser shows an empty battle, and " + emptyReplay
                                    : "; the browser shows battle 1 alone"),
                    whole == 0 ? make : "count = " + std::to_string(whole) + " (" + make + ")"});
   } else if (static_cast<std::size_t>(count) > whole) {
-    out.push_back(
-        {path, who, "count",
-         "count = " + std::to_string(count) + " but the file holds " + std::to_string(whole) +
-             " whole battles: battles " + std::to_string(whole + 1) + ".." + std::to_string(count) +
-             " read as zeros, and replaying one " + Stop(platform::Failure::kBadRecordNumber),
-         "count = " + std::to_string(whole) + " (" + make + ")"});
+    out.push_back({path, who, "count",
+                   "count = " + std::to_string(count) + " but the file holds " +
+                       std::to_string(whole) + " whole battles: battles " +
+                       std::to_string(whole + 1) + ".." + std::to_string(count) +
+                       " read as zeros, and when one is replayed " +
+                       Stop(platform::Failure::kBadRecordNumber),
+                   "count = " + std::to_string(whole) + " (" + make + ")"});
   } else if (static_cast<std::size_t>(count) < whole) {
     out.push_back({path, who, "count",
                    "count = " + std::to_string(count) + " but the file holds " +
