@@ -1,5 +1,6 @@
 // A contact sheet of pictures, to look at them together: each picture in its own colours on a
-// dark grey ground, enlarged by a whole factor.
+// dark grey ground, enlarged by a whole factor, with its label (its number in RESOURCE.PLN, the
+// number a battle's picture field names) written under it.
 #pragma once
 
 #include <string>
@@ -9,7 +10,12 @@
 
 namespace zemkit::art {
 
-void WriteContactSheet(const std::string& path, const std::vector<IndexedImage>& pictures,
+struct SheetPicture {
+  IndexedImage image;  // an empty image leaves its cell blank
+  std::string label;   // up to 13 characters show
+};
+
+void WriteContactSheet(const std::string& path, const std::vector<SheetPicture>& pictures,
                        int columns, int scale);
 
 }  // namespace zemkit::art

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -14,6 +15,20 @@ namespace zemkit {
 namespace {
 
 constexpr const char* kUsage = "zemkit art SETTINGS.toml -o DIR [--sheet SHEET.png]";
+
+const char* KindName(art::Kind kind) {
+  switch (kind) {
+    case art::Kind::kShip:
+      return "ship";
+    case art::Kind::kPlanet:
+      return "planet";
+    case art::Kind::kEmblem:
+      return "emblem";
+    case art::Kind::kWreck:
+      return "wreck";
+  }
+  return "";
+}
 
 std::string Names(const std::vector<std::string>& names) {
   std::string out;
@@ -32,7 +47,8 @@ int RunArt(Arguments args, std::ostream& out) {
            "(number, symbol, colour) and [[wreck]] (number, seed) tables. The same settings "
            "always\n"
            "give the same pictures. --sheet also writes a contact sheet: every picture in its own\n"
-           "colours, then each planet in the cold, temperate and hot planet colours.\n"
+           "colours under its number (the one a battle's picture field names), then each planet\n"
+           "in the cold, temperate and hot planet colours.\n"
         << "\nhulls:" << Names(art::HullNames()) << "\nlooks:" << Names(art::PlanetLooks())
         << "\nsymbols:" << Names(art::EmblemSymbols()) << "\n";
     return 0;
@@ -45,16 +61,18 @@ int RunArt(Arguments args, std::ostream& out) {
   std::error_code error;
   std::filesystem::create_directories(*dir, error);
   std::string manifest = "# Pictures drawn by zemkit art from " + args[0] + ".\n";
-  std::vector<IndexedImage> own, planets;
+  std::vector<std::pair<int, art::SheetPicture>> own;  // by picture number
+  std::vector<art::SheetPicture> planets;
   for (const auto& order : orders) {
     const IndexedImage image = art::DrawOrder(order);
     const std::string name = art::OrderFileName(order);
     WriteIndexedPng((std::filesystem::path(*dir) / name).string(), image);
     manifest +=
         "\n[[picture]]\nnumber = " + std::to_string(order.number) + "\nfile = \"" + name + "\"\n";
-    own.push_back(image);
+    const std::string number = "#" + std::to_string(order.number);
+    own.push_back({order.number, {image, number + " " + KindName(order.kind)}});
     if (order.kind == art::Kind::kPlanet) {
-      for (int t : {20, 60, 90}) {
+      for (const auto& [t, look] : {std::pair{20, "cold"}, {60, "temperate"}, {90, "hot"}}) {
         IndexedImage tinted = image;
         const auto colours = art::PlanetColoursAt(t);
         for (int a = 1; a <= 5; ++a) {
@@ -63,7 +81,7 @@ int RunArt(Arguments args, std::ostream& out) {
             tinted.palette[a][c] = static_cast<uint8_t>((v << 2) | (v >> 4));
           }
         }
-        planets.push_back(tinted);
+        planets.push_back({tinted, number + " " + look});
       }
     }
   }
@@ -72,7 +90,11 @@ int RunArt(Arguments args, std::ostream& out) {
   file << manifest;
   if (!file) throw KitError(manifestPath + ": cannot be written");
   if (sheet) {
-    std::vector<IndexedImage> all = own;
+    // The pictures by number, then each planet in the three planet colours.
+    std::stable_sort(own.begin(), own.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<art::SheetPicture> all;
+    for (const auto& [number, picture] : own) all.push_back(picture);
     while (all.size() % 9 != 0) all.push_back({});
     all.insert(all.end(), planets.begin(), planets.end());
     art::WriteContactSheet(*sheet, all, 9, 1);
