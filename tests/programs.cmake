@@ -16,3 +16,11 @@ if(TARGET ZEM AND TARGET test_tools)
     target_compile_definitions(test_tools PRIVATE ZEM_TEST_HAVE_X11)
   endif()
 endif()
+
+# --- the Debian package: made with CPack, unpacked into a scratch root, the demo run from it ---
+find_program(ZEM_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(TARGET ZEM AND TARGET zem_demo AND ZEM_DPKG_SHLIBDEPS)
+  add_test(NAME Packaging.DebInstallsAndRunsTheDemo
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/packaging/deb_test.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(Packaging.DebInstallsAndRunsTheDemo PROPERTIES TIMEOUT 600)
+endif()
