@@ -71,6 +71,7 @@ struct BrokenCase {
 
 const std::vector<BrokenCase>& Cases() {
   static const std::vector<BrokenCase> cases = {
+      // The player's own ship: the browser draws its picture before the combat screen does.
       {"a ship's picture beyond the archive",
        [](Folder& f) {
          f.battles[0].leftPicture = 999;
@@ -78,8 +79,8 @@ const std::vector<BrokenCase>& Cases() {
        },
        1,
        {"data/ZEM3.DAT: battle 1 (\"Harrow\"): leftPicture: picture 999 is beyond the archive, "
-        "which holds 151: the viewer stops with \"Illegal function call\" when the combat "
-        "screen draws it; fix: a picture of 1..151"}},
+        "which holds 151: the viewer stops with \"Illegal function call\" when the browser "
+        "draws it; fix: a picture of 1..151"}},
       {"a right ship's picture below 1",
        [](Folder& f) {
          f.battles[0].rightPicture = -4;

@@ -76,12 +76,7 @@ void CheckPictures(Battle& b, std::set<std::string>& reported) {
   const std::string planetFix = "put a planet picture at number " + std::to_string(planet) +
                                 ", or change rightId or planetTemperature (their sum modulo 13 "
                                 "picks the planet's picture)";
-  requests.push_back({"leftPicture", r.leftPicture, 10, 250, "the combat screen", shipFix});
-  if (r.isPlanet == 0) {
-    requests.push_back({"rightPicture", r.rightPicture, 330, 250, "the combat screen", shipFix});
-  } else if (r.isPlanet == 1) {
-    requests.push_back({planetField, planet, 330, 250, "the combat screen", planetFix});
-  }
+  // In the order the viewer draws them: the browser shows the battle before it is replayed.
   zem::BrowserState state;
   zem::ChooseBattlePicture(state);
   const bool owned = files.player == r.leftOwner || files.player == r.rightOwner;
@@ -98,6 +93,12 @@ void CheckPictures(Battle& b, std::set<std::string>& reported) {
       requests.push_back({"the player's emblem", emblem, 250, 250, "the browser",
                           "put the player's emblem at picture " + std::to_string(emblem)});
     }
+  }
+  requests.push_back({"leftPicture", r.leftPicture, 10, 250, "the combat screen", shipFix});
+  if (r.isPlanet == 0) {
+    requests.push_back({"rightPicture", r.rightPicture, 330, 250, "the combat screen", shipFix});
+  } else if (r.isPlanet == 1) {
+    requests.push_back({planetField, planet, 330, 250, "the combat screen", planetFix});
   }
   for (const auto& request : requests) {
     if (!files.archiveUsable && request.picture >= 1) continue;  // said for the archive
