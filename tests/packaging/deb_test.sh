@@ -2,8 +2,9 @@
 # tests/packaging/deb_test.sh BUILD_DIR: makes the Debian package of a built tree with CPack,
 # unpacks it into a scratch root (never the real system) and runs the demo from there: the
 # installed zem-headless replays a battle in the installed demo folder and hands off to the
-# installed TOKSTUB, with the same screens as the build's own programs show; the installed
-# zemkit finds the installed demo clean, and zem-demo makes its copy of the demo to launch.
+# installed TOKSTUB, with the same screens as the build's own programs show, and the installed
+# report tells how it ends; the installed zemkit finds the installed demo clean, and zem-demo
+# makes its copy of the demo to launch.
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
@@ -37,7 +38,7 @@ for file in bin/ZEM bin/TOKSTUB bin/zemkit bin/zem-report bin/zem-headless bin/z
   share/man/man1/zem-headless.1 share/zem/demo-game/TECH.MOF share/zem/demo-game/RESOURCE.PLN \
   share/zem/demo-game/BEAMSPEC.DAT share/zem/demo-game/TORPSPEC.DAT \
   share/zem/demo-game/data/ZEM1.DAT share/zem/demo-source/battles.toml \
-  share/zem/demo-source/contact-sheet.png; do
+  share/zem/demo-source/contact-sheet.png share/pixmaps/zem.png; do
   [ -e "$usr/$file" ] || fail "$file is not in the package"
 done
 game=$usr/share/zem/demo-game
@@ -57,6 +58,11 @@ keys="SPACE ESC"
   fail "the installed run failed: $(cat "$work/installed.log")"
 grep -q 'handed off to ./TOKSTUB, which ended with status 0' "$work/installed.log" ||
   fail "the installed run did not hand off: $(cat "$work/installed.log")"
+# Battle 10 ends with both ships destroyed in one step, in the installed report too.
+(cd "$game" && "$usr/bin/zem-report" --battle 10 data/ZEM1.DAT) >"$work/report.txt" ||
+  fail "the installed zem-report failed"
+grep -q 'left destroyed, right destroyed' "$work/report.txt" ||
+  fail "battle 10 no longer ends with both ships destroyed: $(cat "$work/report.txt")"
 cp -rL "$build/demo-game" "$work/reference-game"
 (cd "$work/reference-game" && "$build/tools/headless/zem-headless" --player 1 --data data \
   --battle 10 --keys "$keys" --screenshots "$work/reference") 2>/dev/null
