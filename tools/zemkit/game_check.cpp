@@ -10,7 +10,6 @@
 #include <fstream>
 
 #include "platform/platform.h"
-#include "tools/zemkit/file_bytes.h"
 #include "tools/zemkit/game_check_parts.h"
 #include "tools/zemkit/kit_error.h"
 #include "tools/zemkit/launch.h"
@@ -81,8 +80,6 @@ bool GlyphHasInk(const GameFiles& files, int code) {
   return false;
 }
 
-namespace {
-
 std::optional<std::uintmax_t> SizeOf(const std::string& path) {
   std::error_code error;
   if (!fs::is_regular_file(path, error)) return std::nullopt;
@@ -90,6 +87,17 @@ std::optional<std::uintmax_t> SizeOf(const std::string& path) {
   if (error) return std::nullopt;
   return size;
 }
+
+kit::Bytes ReadPrefix(const std::string& path, std::size_t limit) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw KitError(path + ": cannot be read");
+  kit::Bytes bytes(limit);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(limit));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
+namespace {
 
 // The platform's rule for the program the viewer starts: a regular, executable file.
 bool IsProgram(const std::string& path) {
@@ -106,11 +114,12 @@ const char* kLaunchFix = "start the viewer with zemkit launch --player N --data 
 // DataPath as the viewer reads it from the game folder's PATH.DAT: every byte, as many as the
 // low 16 bits of the length say. Empty when there is no PATH.DAT.
 std::string PathDatPrefix(const std::string& path) {
-  if (!SizeOf(path)) return "";
-  const kit::Bytes bytes = ReadFileBytes(path);
-  const int16_t count = static_cast<int16_t>(bytes.size() & 0xFFFF);
+  const auto size = SizeOf(path);
+  if (!size) return "";
+  const int16_t count = static_cast<int16_t>(*size & 0xFFFF);
   if (count <= 0) return "";
-  return std::string(bytes.begin(), bytes.begin() + count);
+  const kit::Bytes bytes = ReadPrefix(path, static_cast<std::size_t>(count));
+  return std::string(bytes.begin(), bytes.end());
 }
 
 // Where a name under DataPath lands, seen from outside the game folder.
@@ -131,7 +140,7 @@ void CheckFont(GameFiles& files, std::vector<Finding>& out) {
                    fix});
     return;
   }
-  const kit::Bytes bytes = ReadFileBytes(files.fontPath);
+  const kit::Bytes bytes = ReadPrefix(files.fontPath, files.glyphWords.size() * 2);
   for (std::size_t w = 0; w < files.glyphWords.size() && 2 * w + 1 < bytes.size(); ++w) {
     files.glyphWords[w] = static_cast<uint16_t>(bytes[2 * w] | (bytes[2 * w + 1] << 8));
   }
@@ -253,7 +262,7 @@ bool ResolveDataAndPlayer(const CheckTarget& target, GameFiles& files, std::stri
                      kLaunchFix});
       return false;
     }
-    kit::Bytes bytes = ReadFileBytes(handOff);
+    kit::Bytes bytes = ReadPrefix(handOff, 4);
     bytes.resize(std::max<std::size_t>(bytes.size(), 4), 0);
     files.player = static_cast<int16_t>(bytes[0] | (bytes[1] << 8));
     const auto marker = static_cast<int16_t>(bytes[2] | (bytes[3] << 8));

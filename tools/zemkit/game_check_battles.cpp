@@ -8,7 +8,6 @@
 
 #include "platform/platform.h"
 #include "tools/zemkit/battle_checks.h"
-#include "tools/zemkit/file_bytes.h"
 #include "tools/zemkit/game_check_parts.h"
 #include "tools/zemkit/toml_support.h"
 #include "viewer/battles/battle_file.h"
@@ -199,18 +198,20 @@ void CheckBattles(const GameFiles& files, std::vector<Finding>& out) {
   const std::string who = "player " + std::to_string(files.player);
   const std::string make = "zemkit battles BATTLES.toml -o " + path;
   const std::string emptyReplay = "P replays it and " + Stop(platform::Failure::kBadRecordNumber);
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
+  const auto fileSize = SizeOf(path);
+  if (!fileSize) {
     out.push_back({path, who, "",
                    "missing: the viewer creates it empty, so " + who +
                        " has no battles; the browser shows an empty battle, and " + emptyReplay,
                    make});
     return;
   }
-  const kit::Bytes bytes = ReadFileBytes(path);
-  const std::size_t size = bytes.size();
-  const int count =
-      size >= 2 ? static_cast<int16_t>(bytes[0] | (bytes[1] << 8)) : (size == 1 ? bytes[0] : 0);
+  // A count reaches 32767 battles at most: nothing after them is read.
+  const std::size_t reach = 2 + static_cast<std::size_t>(INT16_MAX) * zem::kBattleRecordSize;
+  const kit::Bytes bytes = ReadPrefix(path, reach);
+  const auto size = static_cast<std::size_t>(*fileSize);
+  const int count = bytes.size() >= 2 ? static_cast<int16_t>(bytes[0] | (bytes[1] << 8))
+                                      : (bytes.size() == 1 ? bytes[0] : 0);
   const std::size_t whole = size >= 2 ? (size - 2) / zem::kBattleRecordSize : 0;
   const std::size_t rest = size >= 2 ? (size - 2) % zem::kBattleRecordSize : 0;
   if (size < 2) {
@@ -247,10 +248,11 @@ void CheckBattles(const GameFiles& files, std::vector<Finding>& out) {
   }
   const std::size_t checked = count >= 1 ? std::min(static_cast<std::size_t>(count), whole)
                                          : std::min<std::size_t>(1, whole);
+  const std::size_t held = bytes.size() >= 2 ? (bytes.size() - 2) / zem::kBattleRecordSize : 0;
   std::map<std::string, std::vector<int>> missingTables;
   std::set<std::string> reported;
   const zem::BattleRecordFields savedRecord = zem::BattleRecord;
-  for (std::size_t k = 1; k <= checked; ++k) {
+  for (std::size_t k = 1; k <= std::min(checked, held); ++k) {
     const zem::BattleRecordFields record =
         zem::DecodeBattleRecord(bytes.data() + 2 + (k - 1) * zem::kBattleRecordSize);
     Battle battle{files, static_cast<int>(k), Label(static_cast<int>(k), record), record,

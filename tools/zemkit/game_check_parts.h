@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/bytes.h"
 #include "tools/zemkit/game_check.h"
 #include "viewer/startup/globals.h"
 
@@ -31,6 +32,12 @@ struct GameFiles {
   bool fontUsable = false;           // present and holding ink: per-character findings make sense
   std::vector<uint16_t> glyphWords;  // the font's words, zero past its end (96 x 16)
 };
+
+// The size of a regular file; nullopt when there is none at `path`.
+std::optional<std::uintmax_t> SizeOf(const std::string& path);
+// The first `limit` bytes of a file (all of a shorter one): no file, however large, is read
+// further than the viewer would.
+kit::Bytes ReadPrefix(const std::string& path, std::size_t limit);
 
 // The path of `name` in the game folder.
 std::string InGame(const GameFiles& files, const std::string& name);
