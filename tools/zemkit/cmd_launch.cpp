@@ -43,8 +43,13 @@ int RunLaunch(Arguments args, std::ostream& out, std::ostream& err) {
                    " is outside 1..11; --unchecked writes it anyway");
   }
   PrepareLaunch(*player, *data, game);
-  for (const auto& finding : CheckGameFolder({game, *data, *player})) {
-    err << "zemkit launch: " << FormatFinding(finding) << "\n";
+  // What the check finds, or what stops it, is for the terminal: the viewer starts anyway.
+  try {
+    for (const auto& finding : CheckGameFolder({game, *data, *player})) {
+      err << "zemkit launch: " << FormatFinding(finding) << "\n";
+    }
+  } catch (const KitError& e) {
+    err << "zemkit launch: the check stopped: " << e.what() << "\n";
   }
   err.flush();
   if (noStart) return 0;
