@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/common/cp437_font.h"
+#include "tools/zemkit/art_planets.h"
 
 namespace zemkit::art {
 namespace {
@@ -17,7 +18,7 @@ struct Sheet {
   int width;
   int height;
   int scale;
-  std::vector<uint8_t> rgb;
+  std::vector<uint8_t>& rgb;
 
   void Put(int x, int y, const std::array<uint8_t, 3>& colour) {
     for (int sy = 0; sy < scale; ++sy) {
@@ -45,14 +46,60 @@ void DrawLabel(Sheet& sheet, int x, int y, const std::string& label) {
   }
 }
 
+const char* KindName(Kind kind) {
+  switch (kind) {
+    case Kind::kShip:
+      return "ship";
+    case Kind::kPlanet:
+      return "planet";
+    case Kind::kEmblem:
+      return "emblem";
+    case Kind::kWreck:
+      return "wreck";
+  }
+  return "";
+}
+
 }  // namespace
 
-void WriteContactSheet(const std::string& path, const std::vector<SheetPicture>& pictures,
-                       int columns, int scale) {
+std::vector<SheetPicture> SheetPictures(const std::vector<PictureOrder>& orders,
+                                        const std::vector<IndexedImage>& images) {
+  std::vector<std::pair<int, SheetPicture>> own;  // by picture number
+  std::vector<SheetPicture> planets;
+  for (std::size_t k = 0; k < orders.size() && k < images.size(); ++k) {
+    const PictureOrder& order = orders[k];
+    const std::string number = "#" + std::to_string(order.number);
+    own.push_back({order.number, {images[k], number + " " + KindName(order.kind)}});
+    if (order.kind != Kind::kPlanet) continue;
+    for (const auto& [t, look] : {std::pair{20, "cold"}, {60, "temperate"}, {90, "hot"}}) {
+      IndexedImage tinted = images[k];
+      const auto colours = PlanetColoursAt(t);
+      for (int a = 1; a <= 5; ++a) {
+        for (int c = 0; c < 3; ++c) {
+          const int v = colours[a - 1][c];
+          tinted.palette[a][c] = static_cast<uint8_t>((v << 2) | (v >> 4));
+        }
+      }
+      planets.push_back({tinted, number + " " + look});
+    }
+  }
+  std::stable_sort(own.begin(), own.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<SheetPicture> all;
+  for (const auto& [number, picture] : own) all.push_back(picture);
+  while (all.size() % kSheetColumns != 0) all.push_back({});
+  all.insert(all.end(), planets.begin(), planets.end());
+  return all;
+}
+
+RgbImage DrawContactSheet(const std::vector<SheetPicture>& pictures, int columns, int scale) {
   const int count = static_cast<int>(pictures.size());
   const int rows = std::max(1, (count + columns - 1) / columns);
-  Sheet sheet{columns * kCellWidth * scale, rows * kCellHeight * scale, scale, {}};
-  sheet.rgb.assign(static_cast<std::size_t>(sheet.width) * sheet.height * 3, 40);
+  RgbImage image;
+  image.width = columns * kCellWidth * scale;
+  image.height = rows * kCellHeight * scale;
+  image.rgb.assign(static_cast<std::size_t>(image.width) * image.height * 3, 40);
+  Sheet sheet{image.width, image.height, scale, image.rgb};
   for (int k = 0; k < count; ++k) {
     const IndexedImage& picture = pictures[k].image;
     if (pictures[k].label.empty() && picture.width == 0) continue;
@@ -71,7 +118,13 @@ void WriteContactSheet(const std::string& path, const std::vector<SheetPicture>&
     }
     DrawLabel(sheet, originX, originY + 92 + 2, pictures[k].label);
   }
-  WriteRgbPng(path, sheet.width, sheet.height, sheet.rgb);
+  return image;
+}
+
+void WriteContactSheet(const std::string& path, const std::vector<SheetPicture>& pictures,
+                       int columns, int scale) {
+  const RgbImage image = DrawContactSheet(pictures, columns, scale);
+  WriteRgbPng(path, image.width, image.height, image.rgb);
 }
 
 }  // namespace zemkit::art

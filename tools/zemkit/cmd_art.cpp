@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -15,20 +14,6 @@ namespace zemkit {
 namespace {
 
 constexpr const char* kUsage = "zemkit art SETTINGS.toml -o DIR [--sheet SHEET.png]";
-
-const char* KindName(art::Kind kind) {
-  switch (kind) {
-    case art::Kind::kShip:
-      return "ship";
-    case art::Kind::kPlanet:
-      return "planet";
-    case art::Kind::kEmblem:
-      return "emblem";
-    case art::Kind::kWreck:
-      return "wreck";
-  }
-  return "";
-}
 
 std::string Names(const std::vector<std::string>& names) {
   std::string out;
@@ -61,43 +46,20 @@ int RunArt(Arguments args, std::ostream& out) {
   std::error_code error;
   std::filesystem::create_directories(*dir, error);
   std::string manifest = "# Pictures drawn by zemkit art from " + args[0] + ".\n";
-  std::vector<std::pair<int, art::SheetPicture>> own;  // by picture number
-  std::vector<art::SheetPicture> planets;
+  std::vector<IndexedImage> images;
   for (const auto& order : orders) {
-    const IndexedImage image = art::DrawOrder(order);
+    images.push_back(art::DrawOrder(order));
     const std::string name = art::OrderFileName(order);
-    WriteIndexedPng((std::filesystem::path(*dir) / name).string(), image);
+    WriteIndexedPng((std::filesystem::path(*dir) / name).string(), images.back());
     manifest +=
         "\n[[picture]]\nnumber = " + std::to_string(order.number) + "\nfile = \"" + name + "\"\n";
-    const std::string number = "#" + std::to_string(order.number);
-    own.push_back({order.number, {image, number + " " + KindName(order.kind)}});
-    if (order.kind == art::Kind::kPlanet) {
-      for (const auto& [t, look] : {std::pair{20, "cold"}, {60, "temperate"}, {90, "hot"}}) {
-        IndexedImage tinted = image;
-        const auto colours = art::PlanetColoursAt(t);
-        for (int a = 1; a <= 5; ++a) {
-          for (int c = 0; c < 3; ++c) {
-            const int v = colours[a - 1][c];
-            tinted.palette[a][c] = static_cast<uint8_t>((v << 2) | (v >> 4));
-          }
-        }
-        planets.push_back({tinted, number + " " + look});
-      }
-    }
   }
   const std::string manifestPath = (std::filesystem::path(*dir) / "pictures.toml").string();
   std::ofstream file(manifestPath, std::ios::binary);
   file << manifest;
   if (!file) throw KitError(manifestPath + ": cannot be written");
   if (sheet) {
-    // The pictures by number, then each planet in the three planet colours.
-    std::stable_sort(own.begin(), own.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<art::SheetPicture> all;
-    for (const auto& [number, picture] : own) all.push_back(picture);
-    while (all.size() % 9 != 0) all.push_back({});
-    all.insert(all.end(), planets.begin(), planets.end());
-    art::WriteContactSheet(*sheet, all, 9, 1);
+    art::WriteContactSheet(*sheet, art::SheetPictures(orders, images), art::kSheetColumns, 1);
   }
   out << *dir << ": " << orders.size() << " pictures\n";
   return 0;
