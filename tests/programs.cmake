@@ -34,5 +34,7 @@ find_program(ZEM_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TARGET ZEM AND TARGET zem_demo AND ZEM_DPKG_SHLIBDEPS)
   add_test(NAME Packaging.DebInstallsAndRunsTheDemo
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/packaging/deb_test.sh ${CMAKE_BINARY_DIR})
-  set_tests_properties(Packaging.DebInstallsAndRunsTheDemo PROPERTIES TIMEOUT 600)
+  # Packing and unpacking load every core for a few seconds; alone, it cannot starve the tests
+  # that time real sound or windows.
+  set_tests_properties(Packaging.DebInstallsAndRunsTheDemo PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
 endif()
