@@ -6,6 +6,7 @@
 // reach a store).
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -41,15 +42,30 @@ inline bool OnScreen(int x, int y) {
 }
 
 // What each text cell was last painted with (see text_cells.cpp): 0x8000 | ink << 8 | character,
-// or 0 when unknown. Every store into a cell makes it unknown; `rowsWithKnownCells` has bit r set
-// while text row r (0-based) may hold a known cell, so that stores elsewhere cost one test.
+// or 0 when unknown. Every store into a cell makes it unknown. `knownColumns` has bit c of row r
+// set while cell (r, c) (0-based) is known, and `rowsWithKnownCells` bit r while row r has one,
+// so that stores elsewhere (most of them) cost a test or two.
 inline uint16_t cellKeys[kTextRows][kTextColumns];
+inline uint64_t knownColumns[kTextRows][2];
 inline uint32_t rowsWithKnownCells = 0;
 
 inline void ForgetAllCells() {
   if (rowsWithKnownCells == 0) return;
   std::memset(cellKeys, 0, sizeof cellKeys);
+  std::memset(knownColumns, 0, sizeof knownColumns);
   rowsWithKnownCells = 0;
+}
+
+inline void KnowCell(int row, int column, uint16_t key) {
+  cellKeys[row][column] = key;
+  knownColumns[row][column >> 6] |= uint64_t{1} << (column & 63);
+  rowsWithKnownCells |= uint32_t{1} << row;
+}
+
+// Bits a..b (0 <= a <= b <= 63) of a word.
+inline uint64_t BitRange(int a, int b) {
+  const uint64_t upTo = b == 63 ? ~uint64_t{0} : (uint64_t{1} << (b + 1)) - 1;
+  return upTo & ~((uint64_t{1} << a) - 1);
 }
 
 // Forgets the cells of the on-screen rectangle x0..x1, y0..y1 (inclusive, ordered).
@@ -58,11 +74,20 @@ inline void ForgetCells(int x0, int y0, int x1, int y1) {
   const int lastRow = y1 / kCellHeight;
   const uint32_t rows = ((uint32_t{2} << lastRow) - 1) & ~((uint32_t{1} << firstRow) - 1);
   if ((rows & rowsWithKnownCells) == 0) return;
-  const int firstColumn = x0 / kCellWidth;
-  const int columns = x1 / kCellWidth - firstColumn + 1;
+  const int first = x0 / kCellWidth;
+  const int last = x1 / kCellWidth;
+  const uint64_t low = first <= 63 ? BitRange(first, last < 63 ? last : 63) : 0;
+  const uint64_t high = last >= 64 ? BitRange((first > 64 ? first : 64) - 64, last - 64) : 0;
   for (int row = firstRow; row <= lastRow; ++row) {
-    std::memset(&cellKeys[row][firstColumn], 0,
-                sizeof(uint16_t) * static_cast<std::size_t>(columns));
+    uint64_t lowHit = knownColumns[row][0] & low;
+    uint64_t highHit = knownColumns[row][1] & high;
+    if ((lowHit | highHit) == 0) continue;
+    knownColumns[row][0] &= ~lowHit;
+    knownColumns[row][1] &= ~highHit;
+    for (; lowHit != 0; lowHit &= lowHit - 1) cellKeys[row][std::countr_zero(lowHit)] = 0;
+    for (; highHit != 0; highHit &= highHit - 1) {
+      cellKeys[row][64 + std::countr_zero(highHit)] = 0;
+    }
   }
 }
 
@@ -80,7 +105,7 @@ inline void Darken(int index) {
 // Stores one attribute at an on-screen point.
 inline void StorePixel(int x, int y, uint8_t attribute) {
   const int index = y * kScreenWidth + x;
-  if ((rowsWithKnownCells >> (y / kCellHeight)) & 1) cellKeys[y / kCellHeight][x / kCellWidth] = 0;
+  if ((rowsWithKnownCells >> (y / kCellHeight)) & 1) ForgetCells(x, y, x, y);
   if (attribute == 0 && phosphorKept) Darken(index);
   screen.pixels[index] = attribute;
 }

@@ -60,11 +60,9 @@ constexpr std::array<uint64_t, 256> kSpread = SpreadRows();
 void PaintCell(int row, int column, uint8_t code) {
   static_assert(std::endian::native == std::endian::little, "pixel x is byte x of a row word");
   const uint8_t ink = internal::AttributeOf(text.colour);
-  uint16_t& key = internal::cellKeys[row - 1][column - 1];
   const auto painted = static_cast<uint16_t>(0x8000 | (ink << 8) | code);
-  if (key == painted) return;
-  key = painted;
-  internal::rowsWithKnownCells |= uint32_t{1} << (row - 1);
+  if (internal::cellKeys[row - 1][column - 1] == painted) return;
+  internal::KnowCell(row - 1, column - 1, painted);
   const uint64_t inkBytes = uint64_t{0x0101010101010101} * ink;
   const int left = (column - 1) * kCellWidth;
   const int top = (row - 1) * kCellHeight;
