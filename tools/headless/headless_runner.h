@@ -21,6 +21,10 @@ struct HeadlessOptions {
   std::string framesDir;      // every presented frame: frame-000001-t0000017ms.png...
   std::string tonesPath;      // one line per tone or silence: "frequency periods"
   std::string gifPath;        // an animated GIF of the presented frames
+  // The same run's fingerprints as the web page collects them (platform/common/frame_log.h):
+  // one line per presented frame, and one line per tone or silence with its start.
+  std::string frameLogPath;
+  std::string toneLogPath;
   // Act as the launcher first: PATH.DAT in the run's directory naming `dataDir` (with a trailing
   // '/' added when missing; an empty PATH.DAT without it) and ZEMINIT.TMP with the marker for
   // this player in the data directory.
