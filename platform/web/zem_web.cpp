@@ -20,6 +20,7 @@ namespace {
 
 struct Launch {
   int player = 1;
+  bool scripted = false;
   std::string keys;
 };
 Launch launch;
@@ -45,18 +46,18 @@ zem::BattleRecordFields Unchanging(zem::BattleRecordFields record) {
 
 extern "C" {
 
-// Settings of the next run: the player, the speed (see platform/web/web_backend.h), a key script
-// (empty: keys from the page) and whether frames and tones go to the test log. Returns 0 when
-// the key script is not understood.
-EMSCRIPTEN_KEEPALIVE int zem_web_configure(int player, double speed, const char* keys,
+// Settings of the next run: the player, the speed (see platform/web/web_backend.h), whether the
+// keys come from the key script `keys` instead of the page, and whether frames and tones go to
+// the test log. Returns 0 when the key script is not understood.
+EMSCRIPTEN_KEEPALIVE int zem_web_configure(int player, double speed, int scripted, const char* keys,
                                            int logging) {
   launch.player = player;
+  launch.scripted = scripted != 0;
   launch.keys = keys;
-  std::string error;
-  if (!launch.keys.empty() && !platform::keyscript::Set(launch.keys, &error)) return 0;
+  if (launch.scripted && !platform::keyscript::Set(launch.keys)) return 0;
   platform::web::Settings settings;
   settings.speed = speed;
-  settings.scripted = !launch.keys.empty();
+  settings.scripted = launch.scripted;
   settings.logging = logging != 0;
   platform::web::Configure(settings);
   return 1;
@@ -96,6 +97,6 @@ int main() {
                      WriteFile("TOKSTUB", {}) && chmod("TOKSTUB", 0755) == 0;
   if (!ready) std::fprintf(stderr, "ZEM: the game's files cannot be written\n");
   platform::PlatformStartRun();
-  if (!launch.keys.empty()) platform::keyscript::Set(launch.keys);
+  if (launch.scripted) platform::keyscript::Set(launch.keys);
   zem::ZemMain();
 }
