@@ -14,6 +14,7 @@
 #include "platform/common/key_script.h"
 #include "platform/common/pacing.h"
 #include "platform/common/run_state.h"
+#include "platform/common/tone_schedule.h"
 #include "platform/web/web_bridge.h"
 
 namespace platform {
@@ -114,9 +115,12 @@ void backend::Tone(int frequencyHz, int periods, double virtualSeconds) {
   if (settings.logging) {
     zem_web_log_tone(ToneLogLine(frequencyHz, periods, virtualSeconds).c_str());
   }
-  const double due =
-      run.anchor.wallSeconds + (virtualSeconds - run.anchor.virtualSeconds) * WallPerVirtual();
-  zem_web_tone(frequencyHz, periods, virtualSeconds, due);
+  // The page renders the sound from the schedule, which already holds this tone.
+  tone_schedule::Entry entry;
+  while (tone_schedule::Take(entry)) {
+    zem_web_tone(static_cast<double>(entry.startTicks), static_cast<double>(entry.lengthTicks),
+                 entry.frequencyHz);
+  }
 }
 
 bool backend::FastForward() {

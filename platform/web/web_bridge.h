@@ -23,9 +23,9 @@ int zem_web_fast_forward();
 // Shows the rectangle (x, y, width, height) of the 640x480 RGBA picture at `rgba`.
 void zem_web_show(const uint8_t* rgba, int x, int y, int width, int height);
 
-// A tone (frequency 0: silence) of `periods` timer periods that starts at `virtualSeconds` on the
-// pacing clock; `wallSeconds` is when that is due on the page's clock (performance.now()/1000).
-void zem_web_tone(int frequencyHz, int periods, double virtualSeconds, double wallSeconds);
+// One entry of the tone schedule (platform/common/tone_schedule.h), in ticks of the pacing clock
+// (exact in a double): the page renders it with Web Audio.
+void zem_web_tone(double startTicks, double lengthTicks, int frequencyHz);
 
 // Test log lines (platform/common/frame_log.h), collected by the page when a test asked for them.
 void zem_web_log_frame(const char* line);

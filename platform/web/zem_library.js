@@ -1,6 +1,6 @@
 // The page's side of the web backend (platform/web/web_bridge.h). Everything that touches the
 // page goes through Module.zemPage, which the page passes in when it creates the instance:
-//   takeKey(), fastForward(), show(imageData, x, y, w, h), tone(f, periods, vs, wall),
+//   takeKey(), fastForward(), show(imageData, x, y, w, h), tone(startTicks, lengthTicks, f),
 //   logFrame(line), logTone(line), ended(status, handedOff, message, virtualSeconds),
 //   keyWaiter(wake or null), stopped().
 mergeInto(LibraryManager.library, {
@@ -69,8 +69,8 @@ mergeInto(LibraryManager.library, {
     Module.zemPage.show(Module.zemImage, x, y, width, height);
   },
 
-  zem_web_tone: function(frequencyHz, periods, virtualSeconds, wallSeconds) {
-    Module.zemPage.tone(frequencyHz, periods, virtualSeconds, wallSeconds);
+  zem_web_tone: function(startTicks, lengthTicks, frequencyHz) {
+    Module.zemPage.tone(startTicks, lengthTicks, frequencyHz);
   },
 
   zem_web_log_frame: function(line) {

@@ -82,12 +82,9 @@ try {
   const run = await runResult(page, 600000);
   const used = (await taskSeconds(page)) - start;
   const { wallSeconds, virtualSeconds } = run.ended;
-  const audio = await page.evaluate(() => {
-    const AudioContextClass = window.AudioContext;
-    return AudioContextClass ? 'available' : 'missing';
-  });
-  console.log('Replay of battle ' + battle + ' (browser, replay, end; Web Audio ' + audio +
-              '): ' + wallSeconds.toFixed(3) + ' s on the wall clock for ' +
+  const tones = await page.evaluate(() => window.zemStats.tonesRendered);
+  console.log('Replay of battle ' + battle + ' (browser, replay, end; ' + tones +
+              ' tones rendered with Web Audio): ' + wallSeconds.toFixed(3) + ' s on the wall clock for ' +
               virtualSeconds.toFixed(3) + ' s of the pacing clock (' +
               (100 * (wallSeconds / virtualSeconds - 1)).toFixed(2) + ' %), CPU ' +
               (100 * used / wallSeconds).toFixed(1) + ' % of a core (main thread)');

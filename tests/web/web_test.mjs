@@ -243,6 +243,35 @@ try {
     await page.close();
   });
 
+  await step('the tone schedule rendered with Web Audio: square waves exact to the sample', async () => {
+    const period = 2048;
+    const entries = [
+      [0, 6 * period, 1760],              // A, octave 4
+      [6 * period, 6 * period, 1976],     // B straight after it: the boundary is shared
+      [12 * period, period, 0],           // a rest
+      [13 * period + 5000, 4 * period, 87],  // after a gap
+    ];
+    const page = await openPage(browser, server.url, { speed: 0, keys: 'ESC' });
+    await runResult(page);
+    const samples = await page.evaluate((e) => window.zemRenderTones(e, 0.08), entries);
+    await page.close();
+    const rate = 48000;
+    const sampleAt = (ticks) => Math.floor(ticks * rate / 1193182);
+    const expected = new Array(samples.length).fill(0);
+    for (const [start, length, frequency] of entries) {
+      if (frequency === 0) continue;
+      for (let n = sampleAt(start); n < sampleAt(start + length); ++n) {
+        const k = n - sampleAt(start);
+        expected[n] = (Math.floor(2 * frequency * k / rate) & 1) === 0 ? 0.15 : -0.15;
+      }
+    }
+    for (let n = 0; n < samples.length; ++n) {
+      if (Math.abs(samples[n] - expected[n]) > 1e-6) {
+        throw new Error('sample ' + n + ' is ' + samples[n] + ', not ' + expected[n]);
+      }
+    }
+  });
+
   await step('broken links get a message, and the demo is shown', async () => {
     const good = 'battle=' + record(1).toString('base64url') + '&player=1';
     const broken = [
