@@ -6,7 +6,7 @@
 //
 //   node web_test.mjs SITE_DIR DEMO_DATA_DIR ZEM_HEADLESS TOKSTUB
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFile } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -34,22 +34,25 @@ function gameFolder(name, files = {}) {
   return dir;
 }
 
+// Runs zem-headless in `dir` as the launcher for `player`; resolves to its logs.
 function nativeRun(dir, player, keys) {
   const frames = join(dir, 'frames.log');
   const tones = join(dir, 'tones.log');
   const shots = join(dir, 'shots');
-  let status = 0;
-  try {
-    execFileSync(headlessProgram, ['--player', String(player), '--data', 'data', '--keys', keys,
-                                   '--frame-log', frames, '--tone-log', tones,
-                                   '--screenshots', shots],
-                 { cwd: dir, stdio: ['ignore', 'ignore', 'pipe'] });
-  } catch (error) {
-    status = error.status;
-  }
-  const lines = (path) => readFileSync(path, 'utf8').split('\n').filter((line) => line !== '');
-  const lastShot = readdirSync(shots).sort().pop();
-  return { status, frames: lines(frames), tones: lines(tones), finalScreen: join(shots, lastShot) };
+  const args = ['--player', String(player), '--data', 'data', '--keys', keys, '--frame-log', frames,
+                '--tone-log', tones, '--screenshots', shots];
+  return new Promise((resolve, reject) => {
+    const child = execFile(headlessProgram, args, { cwd: dir }, (error) => {
+      if (error && typeof error.code !== 'number') {
+        reject(error);
+        return;
+      }
+      const lines = (path) => readFileSync(path, 'utf8').split('\n').filter((line) => line !== '');
+      const lastShot = readdirSync(shots).sort().pop();
+      resolve({ status: child.exitCode, frames: lines(frames), tones: lines(tones),
+                finalScreen: join(shots, lastShot) });
+    });
+  });
 }
 
 // --- indexed PNG (the headless screenshots) to RGBA ---------------------------------------------
@@ -170,9 +173,11 @@ try {
     for (let k = 1; k <= 12; ++k) keys += 'DOWN '.repeat(k - 1) + 'P SPACE ';
     // Fast-forward in one replay, and the browser's Up.
     keys += 'DOWN DOWN DOWN TAB P SPACE DOWN UP ESC';
-    const native = nativeRun(gameFolder('demo'), 1, keys);
+    const nativeDone = nativeRun(gameFolder('demo'), 1, keys);
+    nativeDone.catch(() => {});  // awaited below
     const page = await openPage(browser, server.url, { ...fast, keys });
     const web = await runResult(page);
+    const native = await nativeDone;
     sameRun(web, native);
     assert.ok(web.ended.handedOff, 'Esc in the browser ends the run by the hand-off');
     const canvas = await canvasRgba(page);
@@ -195,7 +200,7 @@ try {
 
   await step('a battle file and a beam table from the file picker', async () => {
     const keys = 'DOWN P SPACE DOWN ESC';
-    const native = nativeRun(gameFolder('picked-native', { 'data/ZEM2.DAT': battleFile,
+    const native = await nativeRun(gameFolder('picked-native', { 'data/ZEM2.DAT': battleFile,
                                                             'BEAMSPEC.DAT': beams }), 2, keys);
     const page = await openPage(browser, server.url, { ...fast, keys: 'ESC' });
     await runResult(page);
@@ -217,7 +222,7 @@ try {
     assert.ok(fragment.has('beams') && !fragment.has('torpedoes'),
               'only the weapon table that differs from the demo\'s travels with it');
     const single = Buffer.concat([Buffer.from([1, 0]), record(9)]);
-    const native = nativeRun(gameFolder('link-native', { 'data/ZEM2.DAT': single,
+    const native = await nativeRun(gameFolder('link-native', { 'data/ZEM2.DAT': single,
                                                           'BEAMSPEC.DAT': beams.subarray(0, 360) }),
                              2, 'P SPACE ESC');
     const page = await openPage(browser, shareLink, { ...fast, keys: 'SPACE ESC' });
@@ -226,7 +231,7 @@ try {
   });
 
   await step('the fatal-error stop shows on the screen (player 0 has no emblem)', async () => {
-    const native = nativeRun(gameFolder('fatal-native', { 'data/ZEM0.DAT': battleFile }), 0, '');
+    const native = await nativeRun(gameFolder('fatal-native', { 'data/ZEM0.DAT': battleFile }), 0, '');
     const page = await openPage(browser, server.url, { ...fast, keys: 'ESC' });
     await runResult(page);
     await page.evaluate((settings) => { window.zemTest = settings; window.zemRun = null; },
