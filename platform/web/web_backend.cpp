@@ -24,9 +24,9 @@ namespace {
 constexpr double kWaitingPoll_ms = 250.0;
 // The browser gets a turn at least this often, even when the program is behind or unpaced.
 constexpr double kMaxBusySeconds = 0.05;
-// Waits shorter than this yield for one turn of the event loop instead of a timer, whose
-// shortest sleep is about 4 ms.
-constexpr double kShortestTimer_ms = 4.0;
+// A wait shorter than this is not waited for: a timer's sleep runs late by up to a few
+// milliseconds anyway, and the clock rule makes up either difference at the next wait.
+constexpr double kShortestWait_ms = 1.0;
 
 web::Settings settings;
 
@@ -86,9 +86,9 @@ void backend::WaitUntil(double virtualSeconds) {
     const double now = Now();
     const double remaining =
         DueWallSeconds(run.anchor, virtualSeconds, now, WallPerVirtual()) - now;
-    if (remaining <= 0.0) break;
     const double milliseconds = remaining * 1000.0;
-    Yield(milliseconds >= kShortestTimer_ms ? milliseconds : 0.0);
+    if (milliseconds < kShortestWait_ms) break;
+    Yield(milliseconds);
   }
   YieldIfBusy();
 }
