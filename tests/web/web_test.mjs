@@ -186,6 +186,24 @@ try {
     await page.close();
   });
 
+  await step('keys of the page and on-screen keys, pressed while the viewer waits', async () => {
+    // Each press goes to the viewer at its key wait, as a key script's keys do.
+    const presses = [['key', 'ArrowDown'], ['touch', 'down'], ['key', 'Enter'], ['key', ' '],
+                     ['key', 'ArrowDown'], ['key', 'ArrowDown'], ['key', 'ArrowUp'],
+                     ['touch', 'play'], ['key', 'x'], ['touch', 'esc']];
+    const native = nativeRun(gameFolder('keys'), 1, 'DOWN DOWN ENTER SPACE DOWN DOWN UP P x ESC');
+    native.catch(() => {});
+    const page = await openPage(browser, server.url, { speed: 0, log: true });
+    for (const [kind, name] of presses) {
+      await page.waitForFunction(() => window.zemStats.waitingForKey, { polling: 20 });
+      await page.evaluate(() => { window.zemStats.waitingForKey = false; });
+      if (kind === 'key') await page.keyboard.press(name === ' ' ? 'Space' : name);
+      else await page.click('#touch [data-key="' + name + '"]');
+    }
+    sameRun(await runResult(page), await native);
+    await page.close();
+  });
+
   // Player 2's battle file of two demo battles, and a beam table of its own.
   const demoBattles = readFileSync(join(demoDir, 'data', 'ZEM1.DAT'));
   const record = (k) => demoBattles.subarray(2 + (k - 1) * 100, 2 + k * 100);
