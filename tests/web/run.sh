@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # tests/web/run.sh NATIVE_BUILD_DIR: builds the web edition (preset web, its demo data made with
-# the native build's zemkit), installs the pinned test packages (npm ci) and runs the browser
-# test in headless Chromium against that build's zem-headless. Skips, saying so, only when
-# Emscripten or Chromium is not installed.
+# the native build's zemkit), installs the pinned test packages (npm ci, into build/web/node) and
+# runs the browser test in headless Chromium against that build's zem-headless. Skips, saying
+# so, only when Emscripten or Chromium is not installed. Afterwards the site can be measured
+# with: node build/web/node/figures.mjs build/web/site
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -25,9 +26,14 @@ echo "== web: configure and build"
 cmake --preset web -DZEM_HOST_BUILD_DIR="$native" >/dev/null
 cmake --build --preset web -j"$(nproc)" >/dev/null
 
+# The test's scripts and packages go into the build directory, npm's cache too.
 echo "== web: test packages"
-(cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+node_dir=build/web/node
+mkdir -p "$node_dir"
+cp tests/web/package.json tests/web/package-lock.json tests/web/*.mjs "$node_dir"/
+(cd "$node_dir" && npm ci --cache "$PWD/.npm-cache" --no-audit --no-fund --loglevel=error \
+  >/dev/null)
 
 echo "== web: browser test"
-node tests/web/web_test.mjs build/web/site build/web/demo-data \
+node "$node_dir/web_test.mjs" build/web/site build/web/demo-data \
   "$native/tools/headless/zem-headless" "$native/TOKSTUB"
