@@ -129,7 +129,7 @@ bool backend::FastForward() {
 
 void backend::Exit(int status) {
   zem_web_ended(status, run.handedOff ? 1 : 0, internal::ReportedFatalMessage().c_str(),
-                pacing::VirtualSeconds());
+                internal::ReportedFatalCause().c_str(), pacing::VirtualSeconds());
   for (;;) zem_web_halt();
 }
 

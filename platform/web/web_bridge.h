@@ -31,7 +31,8 @@ void zem_web_tone(double startTicks, double lengthTicks, int frequencyHz);
 void zem_web_log_frame(const char* line);
 void zem_web_log_tone(const char* line);
 
-// The run has ended: status, whether by the hand-off, the fatal stop's message (or "") and the
-// pacing clock at the end.
-void zem_web_ended(int status, int handedOff, const char* fatalMessage, double virtualSeconds);
+// The run has ended: status, whether by the hand-off, the fatal stop's message and its cause
+// (or ""), and the pacing clock at the end.
+void zem_web_ended(int status, int handedOff, const char* fatalMessage, const char* fatalCause,
+                   double virtualSeconds);
 }

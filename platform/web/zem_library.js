@@ -1,7 +1,7 @@
 // The page's side of the web backend (platform/web/web_bridge.h). Everything that touches the
 // page goes through Module.zemPage, which the page passes in when it creates the instance:
 //   takeKey(), fastForward(), show(imageData, x, y, w, h), tone(startTicks, lengthTicks, f),
-//   logFrame(line), logTone(line), ended(status, handedOff, message, virtualSeconds),
+//   logFrame(line), logTone(line), ended(status, handedOff, message, cause, virtualSeconds),
 //   keyWaiter(wake or null), stopped().
 mergeInto(LibraryManager.library, {
   $zemYield__deps: ['$Asyncify'],
@@ -81,7 +81,8 @@ mergeInto(LibraryManager.library, {
     Module.zemPage.logTone(UTF8ToString(line));
   },
 
-  zem_web_ended: function(status, handedOff, message, virtualSeconds) {
-    Module.zemPage.ended(status, handedOff !== 0, UTF8ToString(message), virtualSeconds);
+  zem_web_ended: function(status, handedOff, message, cause, virtualSeconds) {
+    Module.zemPage.ended(status, handedOff !== 0, UTF8ToString(message), UTF8ToString(cause),
+                         virtualSeconds);
   },
 });

@@ -157,9 +157,12 @@ HeadlessResult RunHeadless(const HeadlessOptions& options) {
     }
   }
   std::vector<std::string> frameLog;
-  if (!framesDir.empty() || gif || !frameLogPath.empty()) {
+  if (!framesDir.empty() || gif || options.onFrame || !frameLogPath.empty()) {
     pacing::SetFrameObserver([&](const uint8_t* attributes, const int32_t* palette, double t) {
-      if (gif) AddGifFrame(*gif, attributes, palette, t);
+      if (gif && headless::KeysDelivered() >= options.gifAfterKeys) {
+        AddGifFrame(*gif, attributes, palette, t);
+      }
+      if (options.onFrame) options.onFrame(attributes, palette, t);
       if (!frameLogPath.empty()) frameLog.push_back(platform::FrameLogLine(attributes, palette, t));
       if (framesDir.empty()) return;
       ++frameNumber;
@@ -192,6 +195,8 @@ HeadlessResult RunHeadless(const HeadlessOptions& options) {
   result.scriptRanOut = headless::KeyScriptRanOut();
   result.timeLimitReached = headless::TimeLimitReached();
   result.fatalMessage = platform::internal::ReportedFatalMessage();
+  result.fatalCause = platform::internal::ReportedFatalCause();
+  result.terminalNotes = platform::internal::TerminalNotes();
   result.keysDelivered = headless::KeysDelivered();
   result.framesPresented = pacing::FramesPresented();
   result.virtualSeconds = pacing::VirtualSeconds();

@@ -23,7 +23,9 @@ constexpr const char* kUsage =
     "  --screenshots DIR  a PNG of the screen at every key wait and at the end (0001.png ...)\n"
     "  --frames DIR       every presented frame (frame-NNNNNN-tNNNNNNNms.png)\n"
     "  --tones FILE       every tone and silence, one per line: frequency (0: silence) periods\n"
-    "  --gif FILE         an animated GIF of the presented frames, timed by the pacing clock\n"
+    "  --gif FILE         an animated GIF of the presented frames, timed by the pacing clock;\n"
+    "                     with --battle it starts at the first frame of the replay. Each GIF\n"
+    "                     frame holds only the rectangle that changed (coalesce to rebuild)\n"
     "  --frame-log FILE   one line per presented frame: a hash of its attributes and palette,\n"
     "                     and the pacing clock (the web page's test log has the same lines)\n"
     "  --tone-log FILE    one line per tone or silence: frequency, periods, start on the clock\n"
@@ -93,6 +95,7 @@ int main(int argc, char** argv) {
     std::string picks;
     for (int k = 1; k < battle; ++k) picks += "DOWN ";
     options.keys = picks + "P " + options.keys;
+    options.gifAfterKeys = battle;  // the GIF starts with the replay
   }
 
   const runner::HeadlessResult result = runner::RunHeadless(options);
