@@ -322,17 +322,24 @@ try {
     await page.close();
   });
 
-  await step('a 3-byte battle file gets a message and changes nothing', async () => {
+  await step('a dropped 3-byte battle file gets a message; Start again runs afresh', async () => {
     const page = await openPage(browser, server.url, { speed: 0, keys: 'ESC' });
     await runResult(page);
     const runs = await page.evaluate(() => window.zemStats.runs);
-    const short = join(work, 'ZEM1.DAT');
-    writeFileSync(short, Buffer.from([1, 0, 0]));
-    await pickFiles(page, [short]);
+    await page.evaluate(() => {
+      const files = new DataTransfer();
+      files.items.add(new File([new Uint8Array([1, 0, 0])], 'zem1.dat'));
+      document.dispatchEvent(new DragEvent('drop', { dataTransfer: files, bubbles: true }));
+    });
     await page.waitForFunction(() => /bytes long/.test(document.getElementById('message')
                                                            .textContent), { timeout: 10000 });
-    assert.match(await messageText(page), /ZEM1\.DAT is 3 bytes long/);
+    assert.match(await messageText(page), /zem1\.dat is 3 bytes long/);
     assert.equal(await page.evaluate(() => window.zemStats.runs), runs, 'no new run');
+    await page.evaluate(() => { window.zemRun = null; });
+    await page.click('#again');
+    const again = await runResult(page);
+    assert.ok(again.ended.handedOff, 'the fresh run ends by the hand-off');
+    assert.equal(await page.evaluate(() => window.zemStats.runs), runs + 1);
     await page.close();
   });
 } finally {
