@@ -24,4 +24,4 @@ if [ "$port" -eq 0 ]; then
 else
   echo "web: serving it at http://127.0.0.1:$port/ (Ctrl+C stops)"
 fi
-exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
+exec python3 -u -m http.server "$port" --bind 127.0.0.1 --directory "$site"

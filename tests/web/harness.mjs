@@ -28,7 +28,16 @@ export function startServer(siteDir) {
       stop();
       reject(new Error('the HTTP server did not start: ' + output));
     }, 10000);
-    const stop = () => { try { process.kill(child.pid); } catch (e) { /* already gone */ } };
+    const stop = () => {
+      if (child.exitCode === null && child.signalCode === null) {
+        try { process.kill(child.pid); } catch (e) { /* already gone */ }
+      }
+    };
+    // Also when this script ends early (an error, Ctrl+C, a time limit).
+    process.on('exit', stop);
+    for (const signal of ['SIGINT', 'SIGTERM']) {
+      process.once(signal, () => { stop(); process.exit(1); });
+    }
     child.stdout.on('data', (chunk) => {
       output += chunk;
       const port = /port (\d+)/.exec(output);
