@@ -9,13 +9,13 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/common/clock_rule.h"
 #include "platform/common/frame_log.h"
 #include "platform/common/key_script.h"
 #include "platform/common/pacing.h"
 #include "platform/common/run_state.h"
 #include "platform/common/tone_schedule.h"
 #include "platform/web/web_bridge.h"
+#include "platform/web/web_clock.h"
 
 namespace platform {
 namespace {
@@ -31,7 +31,7 @@ constexpr double kShortestWait_ms = 1.0;
 web::Settings settings;
 
 struct RunState {
-  ClockAnchor anchor;
+  web::WallClockAnchor anchor;
   double lastYield = 0.0;
   bool handedOff = false;
 };
@@ -62,7 +62,7 @@ void web::Configure(const Settings& newSettings) {
 
 void backend::Init() {
   run = RunState{};
-  run.anchor = ClockAnchor{Now(), 0.0};
+  run.anchor = web::WallClockAnchor{Now(), 0.0};
   run.lastYield = Now();
   keyscript::Reset();
   web::ScreenReset();
@@ -85,7 +85,7 @@ void backend::WaitUntil(double virtualSeconds) {
   for (;;) {
     const double now = Now();
     const double remaining =
-        DueWallSeconds(run.anchor, virtualSeconds, now, WallPerVirtual()) - now;
+        web::DueWallSeconds(run.anchor, virtualSeconds, now, WallPerVirtual()) - now;
     const double milliseconds = remaining * 1000.0;
     if (milliseconds < kShortestWait_ms) break;
     Yield(milliseconds);
