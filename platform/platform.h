@@ -79,8 +79,8 @@ void TerminalNote(std::string_view line);
 // the same order, with its checks and results (PutImage still refuses what it refuses), but
 // stores nothing; GetPixel reads 0, the framebuffer stays black, no frame is presented, text
 // cells only move the cursor, and the pacing clock stands still (tones still reach the backend,
-// in order). A setting that stays as set across runs; the viewer's own program never changes
-// it. Callers that only draw may ask PixelsKept() and pass their drawing over.
+// in order). A setting that stays as set across runs; the viewer's own program keeps it on
+// (its main says so). Callers that only draw may ask PixelsKept() and pass their drawing over.
 void SetPixelsKept(bool kept);
 namespace internal {
 inline bool pixelsKept = true;  // set by SetPixelsKept only
