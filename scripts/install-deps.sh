@@ -8,7 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libtomlplusplus-dev libgif-dev
   fonts-dejavu-core
-  xvfb xdotool xauth
+  xvfb xdotool xauth openbox
+  pulseaudio pulseaudio-utils
   clang libclang-rt-dev python3
 )
 

@@ -125,6 +125,10 @@ unsigned long XClient::WaitForWindow(const std::string& title, double bound_s) {
   return 0;
 }
 
+std::string XClient::Title(unsigned long window) {
+  return WindowTitle(AsDisplay(display_), window);
+}
+
 int XClient::MappedWindows() {
   Display* display = AsDisplay(display_);
   Window root = 0, parent = 0;

@@ -50,6 +50,8 @@ class XClient {
   unsigned long FindWindow(const std::string& title);
   // Waits up to `bound_s` for such a window; 0 when none appeared.
   unsigned long WaitForWindow(const std::string& title, double bound_s);
+  // The window's title ("" when it has none or has gone).
+  std::string Title(unsigned long window);
   // Number of top-level windows that are mapped.
   int MappedWindows();
   bool Capture(unsigned long window, WindowPixels& pixels);
