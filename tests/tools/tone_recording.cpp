@@ -286,6 +286,14 @@ Comparison CompareWithLog(const std::vector<int16_t>& samples,
         differences.Add(which + ": a half-wave of " + std::to_string(note.longestHalfWave) +
                         " samples");
       }
+      double bestSpeed = options.speeds.front();
+      for (const double speed : options.speeds) {
+        if (std::abs(Periods(note.length) * speed - logged.periods) <
+            std::abs(Periods(note.length) * bestSpeed - logged.periods)) {
+          bestSpeed = speed;
+        }
+      }
+      ++result.notesAtSpeed[bestSpeed];
       if (!LengthMatches(Periods(note.length), logged.periods, options.speeds)) {
         differences.Add(which + ": heard for " + std::to_string(Periods(note.length)) + " periods");
       }

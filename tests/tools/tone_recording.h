@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ struct Comparison {
   bool same = false;
   int notesCompared = 0;
   int restsCompared = 0;
+  // How many notes were heard at each speed of the options (the speed that fits best).
+  std::map<double, int> notesAtSpeed;
   std::string report;  // what differed, the first few of each kind
 };
 
