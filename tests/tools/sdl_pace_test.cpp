@@ -56,6 +56,21 @@ TEST(SdlPace, UnderAWindowManagerF11AndAltEnterFillTheScreenAndComeBack) {
   EXPECT_TRUE(end.exited && end.status == 0);
 }
 
+// Waits until the file of the disk driver holds a sounding sample.
+bool WaitForSound(const std::string& path, double bound_s = 60.0) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(bound_s);
+  std::size_t looked = 0;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::vector<int16_t> samples = zemtest::ReadRawSamples(path);
+    for (std::size_t i = looked; i < samples.size(); ++i) {
+      if (samples[i] != 0) return true;
+    }
+    looked = samples.size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
 // About 5 s at normal pace, every note staccato (the torpedo is the first sound): its launch, the
 // hit on the bare hull and the capture alarm, each note followed by its rest.
 zem::BattleRecordFields StaccatoBattle() {
@@ -106,11 +121,16 @@ TEST(SdlPace, SpeedsAndAPauseChangeNoFrameAtTheKeyWaitsAndNoNote) {
     const char* title;
     double hold_s;  // how long the replay runs on so
   };
-  // 4x through the approach, 1/2x from about the torpedo's launch, a pause, then 2x and 1x.
-  const Step steps[] = {{"F8", "ZEM (4x)", 0.9},           {"F5", "ZEM (1/2x)", 1.2},
-                        {"F9", "ZEM (1/2x, paused)", 0.0}, {"Pause", "ZEM (1/2x)", 0.3},
-                        {"F7", "ZEM (2x)", 0.6},           {"F6", "ZEM", 0.0}};
+  // 4x through the approach and the first notes, then 1/2x, a pause, 2x and 1x.
+  const Step steps[] = {{"F5", "ZEM (1/2x)", 0.6},
+                        {"F9", "ZEM (1/2x, paused)", 0.0},
+                        {"Pause", "ZEM (1/2x)", 0.2},
+                        {"F7", "ZEM (2x)", 0.3},
+                        {"F6", "ZEM", 0.0}};
   ASSERT_TRUE(player.Press("p"));
+  ASSERT_TRUE(player.Press("F8"));
+  EXPECT_TRUE(player.WaitForTitle("ZEM (4x)"));
+  ASSERT_TRUE(WaitForSound(file)) << "no sound came";
   for (const Step& step : steps) {
     SCOPED_TRACE(step.key);
     ASSERT_TRUE(player.Press(step.key));
