@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libtomlplusplus-dev libgif-dev
   fonts-dejavu-core
-  xvfb xdotool xauth openbox
+  xvfb xdotool xauth imagemagick openbox
   pulseaudio pulseaudio-utils
   clang libclang-rt-dev python3
 )

@@ -147,9 +147,12 @@ HeadlessResult RunHeadless(const HeadlessOptions& options) {
       return result;
     }
   }
-  if (!framesDir.empty() || gif) {
+  if (!framesDir.empty() || gif || options.onFrame) {
     pacing::SetFrameObserver([&](const uint8_t* attributes, const int32_t* palette, double t) {
-      if (gif) AddGifFrame(*gif, attributes, palette, t);
+      if (gif && headless::KeysDelivered() >= options.gifAfterKeys) {
+        AddGifFrame(*gif, attributes, palette, t);
+      }
+      if (options.onFrame) options.onFrame(attributes, palette, t);
       if (framesDir.empty()) return;
       ++frameNumber;
       const auto ms = static_cast<long long>(std::floor(t * 1000.0));
@@ -181,6 +184,8 @@ HeadlessResult RunHeadless(const HeadlessOptions& options) {
   result.scriptRanOut = headless::KeyScriptRanOut();
   result.timeLimitReached = headless::TimeLimitReached();
   result.fatalMessage = platform::internal::ReportedFatalMessage();
+  result.fatalCause = platform::internal::ReportedFatalCause();
+  result.terminalNotes = platform::internal::TerminalNotes();
   result.keysDelivered = headless::KeysDelivered();
   result.framesPresented = pacing::FramesPresented();
   result.virtualSeconds = pacing::VirtualSeconds();

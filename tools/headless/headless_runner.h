@@ -21,6 +21,11 @@ struct HeadlessOptions {
   std::string framesDir;      // every presented frame: frame-000001-t0000017ms.png...
   std::string tonesPath;      // one line per tone or silence: "frequency periods"
   std::string gifPath;        // an animated GIF of the presented frames
+  // The GIF starts with the first frame presented once this many keys have been delivered
+  // (zem-headless --battle K: the K keys that pick battle K, so the GIF starts with the replay).
+  int gifAfterKeys = 0;
+  // Also given every presented frame, after the runner's own recorders; for tests.
+  platform::pacing::FrameObserver onFrame;
   // Act as the launcher first: PATH.DAT in the run's directory naming `dataDir` (with a trailing
   // '/' added when missing; an empty PATH.DAT without it) and ZEMINIT.TMP with the marker for
   // this player in the data directory.
@@ -42,7 +47,9 @@ struct HeadlessResult {
   bool scriptRanOut = false;
   bool timeLimitReached = false;
   std::string fatalMessage;  // what the viewer's fatal-error stop reported, if it stopped
-  std::string error;         // the runner's own failure; empty when none
+  std::string fatalCause;    // and the cause it told the terminal (file, number, battle)
+  std::vector<std::string> terminalNotes;  // every line the viewer wrote to the terminal
+  std::string error;                       // the runner's own failure; empty when none
   int keysDelivered = 0;
   int screenshots = 0;
   int64_t framesPresented = 0;

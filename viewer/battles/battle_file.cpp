@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "viewer/startup/startup.h"
+#include "viewer/startup/terminal_notes.h"
 
 namespace zem {
 namespace {
@@ -23,6 +24,8 @@ std::string BattleFileName() {
 
 i16 ReadBattleCount() {
   platform::File file = OpenByRule(BattleFileName());
+  // The browser opens: no battle is shown yet.
+  NoteBattleShown(0, BattleFileName(), platform::FileLength(file));
   uint8_t word[2] = {0, 0};
   ReadAt(file, 1, word, 2);
   platform::FileClose(file);
@@ -32,6 +35,7 @@ i16 ReadBattleCount() {
 void ReadBattleRecord(i16 k) {
   const i32 position = 3 + (static_cast<i32>(k) - 1) * kBattleRecordSize;
   platform::File file = OpenByRule(BattleFileName());
+  NoteBattleShown(k, BattleFileName(), platform::FileLength(file));
   uint8_t bytes[kBattleRecordSize] = {};
   ReadAt(file, position, bytes, sizeof bytes);
   platform::FileClose(file);

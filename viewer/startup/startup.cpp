@@ -5,6 +5,7 @@
 #include "viewer/combat/combat.h"
 #include "viewer/presentation/glyph_font.h"
 #include "viewer/startup/launch_marker.h"
+#include "viewer/startup/terminal_notes.h"
 
 namespace zem {
 namespace {
@@ -25,8 +26,12 @@ void ReadPathFile() {
   platform::FileClose(file);
 }
 
+// The hand-off file's length, for the terminal when the marker is wrong.
+i32 handoffLength = 0;
+
 void ReadHandoffFile() {
   platform::File file = OpenByRule(DataPath + "ZEMINIT.TMP");
+  handoffLength = platform::FileLength(file);
   uint8_t word[2] = {0, 0};
   ReadAt(file, 1, word, 2);
   PlayerNumber = LittleEndian16(word);
@@ -50,7 +55,10 @@ void StartUp() {
   ResetGlobalState();
   ReadPathFile();
   ReadHandoffFile();
-  if (launchMarker != kLaunchMarker) HandOffToCompanion();
+  if (launchMarker != kLaunchMarker) {
+    NoteNotLaunched(handoffLength);
+    HandOffToCompanion();
+  }
   platform::ScreenSelectMode();
   FillPalette();
   LoadGlyphFont("TECH.MOF");
