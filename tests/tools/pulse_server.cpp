@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "tests/tools/child_process.h"
@@ -78,6 +79,29 @@ std::vector<std::string> PulseServer::ClientEnvironment() const {
           "PULSE_STATE_PATH=" + dir_ + "/state", "SDL_AUDIODRIVER=pulseaudio"};
 }
 
+namespace {
+
+// The lines pactl prints for `what` ("sink-inputs", "source-outputs"); -1 when it fails.
+int ListedLines(const std::string& dir, const std::vector<std::string>& environment,
+                const std::string& what) {
+  const std::string listing = dir + "/" + what + ".txt";
+  fs::remove(listing);
+  const ChildEnd end =
+      RunChild({FindProgram("pactl"), "list", "short", what}, dir, environment, 10.0, listing);
+  if (!end.exited || end.status != 0) return -1;
+  std::ifstream in(listing);
+  int lines = 0;
+  for (std::string line; std::getline(in, line);) lines += line.empty() ? 0 : 1;
+  return lines;
+}
+
+}  // namespace
+
+int PulseServer::PlayingStreams() {
+  if (!ok_) return -1;
+  return ListedLines(dir_, ClientEnvironment(), "sink-inputs");
+}
+
 bool PulseServer::StartRecording(const std::string& path) {
   if (!ok_ || recorder_ > 0) return false;
   std::vector<std::string> environment = ClientEnvironment();
@@ -89,11 +113,7 @@ bool PulseServer::StartRecording(const std::string& path) {
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::duration<double>(kStartBound_s);
   while (std::chrono::steady_clock::now() < deadline) {
-    const std::string listing = dir_ + "/outputs.txt";
-    fs::remove(listing);
-    RunChild({FindProgram("pactl"), "list", "short", "source-outputs"}, dir_, environment, 10.0,
-             listing);
-    if (fs::exists(listing) && fs::file_size(listing) > 0) return true;
+    if (ListedLines(dir_, environment, "source-outputs") > 0) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;

@@ -25,6 +25,9 @@ class PulseServer {
   // The environment entries that send a client (the player, parec) to this server.
   std::vector<std::string> ClientEnvironment() const;
 
+  // The streams playing into the sink now (-1 when the server cannot be asked).
+  int PlayingStreams();
+
   // Records the sink's monitor into `path` as raw signed 16-bit mono samples at 48000 Hz, from
   // when this returns true until StopRecording.
   bool StartRecording(const std::string& path);

@@ -110,6 +110,15 @@ void PlayTheBattleAndCompare(SoundPath path) {
   zemtest::Player player(server, dir.path(), 1, environment);
   ASSERT_TRUE(player.windowFound()) << player.Log();
   ASSERT_EQ(player.WaitForPicture(frames[0]), 0) << "the browser is not shown";
+  if (pulse) {
+    // A long key wait closes the device; the battle's first notes open it again and lose none.
+    bool rested = false;
+    for (int i = 0; i < 200 && !rested; ++i) {
+      rested = pulse->PlayingStreams() == 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_TRUE(rested) << "the device stayed open in the browser's key wait";
+  }
   ASSERT_TRUE(player.Press("p"));
   ASSERT_EQ(player.WaitForPicture(frames[1], {}, 120.0), 0) << "the battle did not end as headless";
   // The last notes are heard a latency after the picture.
