@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages needed to build, test and run ZEM. Skips what is present.
+# Installs the Debian packages needed to build, test and run ZEM. Skips what is present. The web
+# test's npm packages (tests/web/package-lock.json) are installed by tests/web/run.sh (npm ci).
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config dpkg-dev
   libsdl2-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libtomlplusplus-dev libgif-dev
@@ -11,7 +12,12 @@ packages=(
   xvfb xdotool xauth imagemagick openbox
   pulseaudio pulseaudio-utils
   clang libclang-rt-dev python3
+  emscripten chromium nodejs
 )
+# npm comes with some builds of nodejs; Debian's own has it as a package of its own.
+if ! command -v npm >/dev/null; then
+  packages+=(npm)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -87,10 +87,7 @@ i16 PlayerEmblem(i16 player) {
   return kEmblems[player];
 }
 
-void ShowBattle(BrowserState& state) {
-  ReadBattleRecord(state.currentBattle);
-  WriteBattleLines(state);
-
+void ChooseBattlePicture(BrowserState& state) {
   // Without a matching owner the picture of the battle shown before stays chosen.
   state.planetLook = 0;
   if (PlayerNumber == BattleRecord.leftOwner) {
@@ -102,6 +99,13 @@ void ShowBattle(BrowserState& state) {
       state.planetLook = 1;
     }
   }
+}
+
+void ShowBattle(BrowserState& state) {
+  ReadBattleRecord(state.currentBattle);
+  WriteBattleLines(state);
+
+  ChooseBattlePicture(state);
   if (state.shownPicture > 0) DrawPicture(250, 250, state.shownPicture, 0, 1, 1);
   if (state.planetLook == 1) ApplyPlanetColours();
 }

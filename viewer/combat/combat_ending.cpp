@@ -14,8 +14,6 @@
 namespace zem {
 namespace {
 
-constexpr i16 kWreckPicture = 51;
-
 bool Survives(i16 damage, i16 owner) {
   return damage < 100 || (damage < 150 && owner == 2);
 }
