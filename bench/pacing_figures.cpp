@@ -23,10 +23,11 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "viewer/combat/combat.h"
+#include "viewer/combat/debris.h"
 #include "viewer/combat/fighters.h"
 #include "viewer/combat/torpedoes.h"
+#include "viewer/core/state.h"
 #include "viewer/presentation/effects.h"
-#include "viewer/startup/globals.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "kit/weapon_writer.h"
 #include "platform/common/pacing.h"
 #include "platform/platform.h"
+#include "viewer/core/bytes.h"
 #include "viewer/startup/startup.h"
 
 namespace fuzzsupport {

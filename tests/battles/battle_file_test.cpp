@@ -10,7 +10,8 @@
 #include "platform/platform.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/screen_fixtures.h"
-#include "viewer/startup/startup.h"
+#include "viewer/core/bytes.h"
+#include "viewer/core/fatal.h"
 
 namespace zem {
 namespace {

@@ -18,7 +18,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/screen_fixtures.h"
 #include "tools/report/report_lib.h"
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "viewer/core/state.h"
 #include "viewer/presentation/macros.h"
-#include "viewer/startup/globals.h"
 
 namespace zem {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace battlegen {
 

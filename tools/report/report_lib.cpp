@@ -15,6 +15,7 @@
 #include "viewer/battles/battle_file.h"
 #include "viewer/combat/combat.h"
 #include "viewer/combat/random.h"
+#include "viewer/core/bytes.h"
 #include "viewer/presentation/glyph_font.h"
 #include "viewer/startup/startup.h"
 

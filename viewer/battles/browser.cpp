@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "viewer/battles/battle_file.h"
 #include "viewer/battles/planet.h"
+#include "viewer/core/built_in_palette.h"
 #include "viewer/presentation/glyph_font.h"
 #include "viewer/presentation/number_text.h"
 #include "viewer/presentation/pictures.h"

@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "viewer/battles/planet.h"
 #include "viewer/combat/combat.h"
+#include "viewer/combat/debris.h"
 #include "viewer/combat/status.h"
 #include "viewer/presentation/effects.h"
 #include "viewer/presentation/glyph_font.h"

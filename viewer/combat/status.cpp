@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "viewer/core/state.h"
 #include "viewer/presentation/macros.h"
 #include "viewer/presentation/number_text.h"
-#include "viewer/startup/globals.h"
 
 namespace zem {
 namespace {

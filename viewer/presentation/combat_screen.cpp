@@ -5,9 +5,9 @@
 #include "platform/platform.h"
 #include "viewer/battles/planet.h"
 #include "viewer/combat/weapon_specs.h"
+#include "viewer/core/state.h"
 #include "viewer/presentation/glyph_font.h"
 #include "viewer/presentation/pictures.h"
-#include "viewer/startup/globals.h"
 
 namespace zem {
 namespace {

@@ -4,8 +4,9 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "viewer/core/fatal.h"
+#include "viewer/core/file_rule.h"
 #include "viewer/presentation/macros.h"
-#include "viewer/startup/startup.h"
 
 namespace zem {
 namespace {

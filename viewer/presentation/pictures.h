@@ -1,7 +1,7 @@
 // The picture archive RESOURCE.PLN (5537-byte records) and DrawPicture.
 #pragma once
 
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace zem {
 

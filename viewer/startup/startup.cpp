@@ -3,6 +3,9 @@
 
 #include "viewer/battles/browser.h"
 #include "viewer/combat/combat.h"
+#include "viewer/core/built_in_palette.h"
+#include "viewer/core/bytes.h"
+#include "viewer/core/file_rule.h"
 #include "viewer/presentation/glyph_font.h"
 #include "viewer/startup/launch_marker.h"
 

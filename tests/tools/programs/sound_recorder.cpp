@@ -6,8 +6,8 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
+#include "viewer/core/state.h"
 #include "viewer/presentation/macros.h"
-#include "viewer/startup/globals.h"
 
 int main() {
   // The disk driver takes each buffer a little slower than real time, so the queue never runs

@@ -1,6 +1,7 @@
-// Every data file is opened and read through here: a missing file is created empty, bytes past
-// the end read as zero, and any failure the platform reports ends the viewer.
-#include "viewer/startup/startup.h"
+// Every data file is opened and read through here.
+#include "viewer/core/file_rule.h"
+
+#include "viewer/core/fatal.h"
 
 namespace zem {
 
