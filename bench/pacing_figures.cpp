@@ -28,6 +28,7 @@
 #include "viewer/combat/torpedoes.h"
 #include "viewer/core/state.h"
 #include "viewer/presentation/effects.h"
+#include "viewer/startup/fresh_run.h"
 
 namespace {
 
@@ -35,9 +36,7 @@ namespace pacing = platform::pacing;
 
 // A fresh run with the graphics screen selected and every frame passed to `onFrame`.
 void StartScreen(std::function<void(const uint8_t*)> onFrame = {}) {
-  platform::PlatformStartRun();
-  zem::ResetGlobalState();
-  platform::ScreenSelectMode();
+  zem::StartFreshRun({.stage = zem::FreshRunStage::kScreen, .pacing = zem::FreshRunPacing::kAsSet});
   pacing::SetFrameObserver([onFrame](const uint8_t* attributes, const int32_t*, double) {
     if (onFrame) onFrame(attributes);
   });

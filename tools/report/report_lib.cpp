@@ -17,7 +17,7 @@
 #include "viewer/combat/random.h"
 #include "viewer/core/bytes.h"
 #include "viewer/presentation/glyph_font.h"
-#include "viewer/startup/startup.h"
+#include "viewer/startup/fresh_run.h"
 
 namespace report {
 namespace {
@@ -98,13 +98,7 @@ bool ParseInt(const std::string& text, int& value) {
 }  // namespace
 
 void StartReportRun(int player) {
-  platform::pacing::SetMode(platform::pacing::Mode::kOff);
-  platform::PlatformStartRun();
-  zem::ResetGlobalState();
-  zem::PlayerNumber = static_cast<zem::i16>(player);
-  platform::ScreenSelectMode();
-  zem::FillPalette();
-  zem::LoadGlyphFont("TECH.MOF");
+  zem::StartFreshRun({.player = static_cast<zem::i16>(player)});
 }
 
 BattleSummary ReplayBattle(const zem::BattleRecordFields& record, int battle, bool trace) {

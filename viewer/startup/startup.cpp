@@ -49,14 +49,22 @@ void FillPalette() {
   platform::SetPaletteAttribute(11, ColourValue(PaletteTable[10]));
 }
 
-void StartUp() {
+void ReadLauncherFiles() {
   ResetGlobalState();
   ReadPathFile();
   ReadHandoffFile();
   if (launchMarker != kLaunchMarker) HandOffToCompanion();
+}
+
+void StartScreen() {
   platform::ScreenSelectMode();
   FillPalette();
   LoadGlyphFont("TECH.MOF");
+}
+
+void StartUp() {
+  ReadLauncherFiles();
+  StartScreen();
 }
 
 void ZemMain() {

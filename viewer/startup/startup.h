@@ -10,9 +10,17 @@ namespace zem {
 // The entry: the start-up, then browser and replay for ever. Never returns.
 [[noreturn]] void ZemMain();
 
-// Start-up steps 1 to 7 (global state, PATH.DAT, hand-off file and marker, screen, palette,
-// font). Hands off to the companion on a wrong marker.
+// Start-up steps 1 to 7: ReadLauncherFiles, then StartScreen.
 void StartUp();
+
+// Start-up steps 1 to 4, the launcher's part: the global state reset, PATH.DAT into DataPath,
+// PlayerNumber and launchMarker from the hand-off file. Hands off to the companion on a wrong
+// marker, before anything is drawn.
+void ReadLauncherFiles();
+
+// Start-up steps 5 to 7, the screen's part: the graphics screen, the built-in palette
+// (FillPalette) and the glyph font TECH.MOF.
+void StartScreen();
 
 // Start-up step 6: PaletteTable rows 1..15 from the built-in table, each attribute set from its
 // row, then attribute 11 once more to row 10's green.
