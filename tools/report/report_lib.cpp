@@ -12,9 +12,9 @@
 #include "platform/common/run_state.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
-#include "viewer/battles/battle_file.h"
 #include "viewer/combat/combat.h"
 #include "viewer/combat/random.h"
+#include "viewer/core/battle_fields.h"
 #include "viewer/core/bytes.h"
 #include "viewer/presentation/glyph_font.h"
 #include "viewer/startup/fresh_run.h"
@@ -133,14 +133,14 @@ BattleSummary ReplayBattle(const zem::BattleRecordFields& record, int battle, bo
 }
 
 int BattleCount(const std::vector<uint8_t>& file) {
-  uint8_t word[2] = {0, 0};
-  std::copy_n(file.begin(), std::min<std::size_t>(2, file.size()), word);
+  uint8_t word[zem::kBattleCountSize] = {0, 0};
+  std::copy_n(file.begin(), std::min<std::size_t>(zem::kBattleCountSize, file.size()), word);
   return zem::LittleEndian16(word);
 }
 
 zem::BattleRecordFields BattleAt(const std::vector<uint8_t>& file, int k) {
   uint8_t bytes[zem::kBattleRecordSize] = {};
-  const int64_t start = 2 + (static_cast<int64_t>(k) - 1) * zem::kBattleRecordSize;
+  const int64_t start = zem::BattleRecordOffset(k);
   for (int i = 0; i < zem::kBattleRecordSize; ++i) {
     const int64_t at = start + i;
     if (at >= 0 && at < static_cast<int64_t>(file.size())) bytes[i] = file[at];

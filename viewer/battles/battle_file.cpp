@@ -2,7 +2,7 @@
 // opened anew for every read and never written.
 #include "viewer/battles/battle_file.h"
 
-#include "viewer/core/battle_record.h"
+#include "viewer/core/battle_fields.h"
 #include "viewer/core/bytes.h"
 #include "viewer/core/file_rule.h"
 
@@ -14,13 +14,13 @@ std::string BattleFileName() {
 i16 ReadBattleCount() {
   platform::File file = OpenByRule(BattleFileName());
   uint8_t word[2] = {0, 0};
-  ReadAt(file, 1, word, 2);
+  ReadAt(file, kBattleCountPosition, word, 2);
   platform::FileClose(file);
   return LittleEndian16(word);
 }
 
 void ReadBattleRecord(i16 k) {
-  const i32 position = 3 + (static_cast<i32>(k) - 1) * kBattleRecordSize;
+  const i32 position = BattleRecordPosition(k);
   platform::File file = OpenByRule(BattleFileName());
   uint8_t bytes[kBattleRecordSize] = {};
   ReadAt(file, position, bytes, sizeof bytes);
