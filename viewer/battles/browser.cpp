@@ -103,7 +103,8 @@ void ShowBattle(BrowserState& state) {
       state.planetLook = 1;
     }
   }
-  if (state.shownPicture > 0) DrawPicture(250, 250, state.shownPicture, 0, 1, 1);
+  if (state.shownPicture > 0)
+    DrawPicture(250, 250, state.shownPicture, kNoFrame, kSetPalette, kComputeColourValue);
   if (state.planetLook == 1) ApplyPlanetColours();
 }
 
@@ -117,7 +118,7 @@ void BrowseBattles() {
   DrawFrameAndTitle(state.count);
 
   state.shownPicture = PlayerEmblem(PlayerNumber);
-  DrawPicture(10, 5, state.shownPicture, 0, 0, 0);
+  DrawPicture(10, 5, state.shownPicture, kNoFrame, kKeepPalette, kSkipColourValue);
   ShowBattle(state);
 
   for (;;) {

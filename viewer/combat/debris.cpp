@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "viewer/combat/combat.h"
 #include "viewer/combat/random.h"
+#include "viewer/combat/sides.h"
 #include "viewer/presentation/effects.h"
 #include "viewer/presentation/macros.h"
 
@@ -16,7 +17,7 @@ namespace zem {
 
 void DrawShipDebris(Side side) {
   EraseShields();
-  const i16 shipX = side == Side::kRight ? rightX : leftX;
+  const i16 shipX = SideOf(side).x;
   DrawExplosion(shipX, 95);
   DrawExplosion(shipX, 85);
   std::array<Particle, 81> particles{};
@@ -27,7 +28,7 @@ void DrawShipDebris(Side side) {
     p.vx = RandomDraw(2, 6);
     p.vy = RandomDraw(2, 6);
   }
-  PlayMusicMacro("t255l64fgfgfbfgfbfgfbabcbgcbfcgbcgcbgcb");
+  PlayMusicMacro(literals::kDestructionMusic);
   // A particle alive at the start of its turn makes its four draws, also when it dies in that
   // turn; an already dead one makes none. Survivors of the last step stay drawn.
   for (int t = 1; t <= 500; ++t) {
