@@ -4,13 +4,13 @@
 // Writes a battle file of N generated battles (default 1000, mixed, seed 1); the same options
 // always give the same file. Ship pictures are the demo's (5 to 20), so the file replays in the
 // demo's game folder; --any-picture lets hostile battles name missing pictures as well.
-#include <charconv>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "kit/battle_writer.h"
 #include "tools/battlegen/battle_generator.h"
+#include "tools/common/whole_number.h"
 
 namespace {
 
@@ -20,9 +20,7 @@ constexpr const char* kUsage =
     "                     -o FILE\n";
 
 bool WholeNumber(const std::string& text, long long lo, long long hi, long long& value) {
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end && value >= lo && value <= hi;
+  return tools::ParseWholeNumber(text, value) && value >= lo && value <= hi;
 }
 
 }  // namespace

@@ -1,22 +1,20 @@
 #include "tools/report/report_lib.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <ostream>
 #include <sstream>
 
-#include "platform/common/pacing.h"
 #include "platform/common/run_state.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "tools/common/whole_number.h"
 #include "viewer/combat/combat.h"
 #include "viewer/combat/random.h"
 #include "viewer/core/battle_fields.h"
 #include "viewer/core/bytes.h"
-#include "viewer/presentation/glyph_font.h"
 #include "viewer/startup/fresh_run.h"
 
 namespace report {
@@ -87,12 +85,6 @@ std::string SideJson(const SideFigures& f) {
   out << "\"shield\":" << f.shield << ",\"damage\":" << f.damage << ",\"crew\":" << f.crew
       << ",\"ammo\":" << f.ammo;
   return out.str();
-}
-
-bool ParseInt(const std::string& text, int& value) {
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end;
 }
 
 }  // namespace
@@ -197,7 +189,7 @@ bool ParseReportArguments(const std::vector<std::string>& args, ReportOptions& o
       options.text = true;
     } else if (a == "--battle" || a == "--player") {
       int value = 0;
-      if (i + 1 >= args.size() || !ParseInt(args[i + 1], value)) {
+      if (i + 1 >= args.size() || !tools::ParseWholeNumber(args[i + 1], value)) {
         error = a + " needs a whole number";
         return false;
       }
