@@ -2,63 +2,39 @@
 
 namespace zem {
 
+// Each line binds one pair of twins, the left one first.
 SideView SideOf(Side side) {
+  const bool right = side == Side::kRight;
   BattleRecordFields& r = BattleRecord;
-  if (side == Side::kRight) {
-    return SideView{
-        .side = Side::kRight,
-        .opponent = Side::kLeft,
-        .shield = r.rightShield,
-        .damage = r.rightDamage,
-        .crew = r.rightCrew,
-        .mass = r.rightMass,
-        .owner = r.rightOwner,
-        .beamType = r.rightBeamType,
-        .beamCount = r.rightBeamCount,
-        .bayCount = r.rightBayCount,
-        .torpedoType = r.rightTorpedoType,
-        .ammo = r.rightAmmo,
-        .launcherCount = r.rightLauncherCount,
-        .x = rightX,
-        .beamCharge = rightBeamCharge,
-        .launcherCharge = rightLauncherCharge,
-        .fighterState = rightFighterState,
-        .fighterX = rightFighterX,
-        .torpedoToggle = rightTorpedoToggle,
-        .heading = -1,
-        .colour = 14,
-        .beamBarX = 420,
-        .lampX = 400,
-        .figureColumn = 66,
-        .pictureAttribute = 1,
-    };
-  }
+  const auto twin = [right](auto& left, auto& rightTwin) -> auto& {
+    return right ? rightTwin : left;
+  };
   return SideView{
-      .side = Side::kLeft,
-      .opponent = Side::kRight,
-      .shield = r.leftShield,
-      .damage = r.leftDamage,
-      .crew = r.leftCrew,
-      .mass = r.leftMass,
-      .owner = r.leftOwner,
-      .beamType = r.leftBeamType,
-      .beamCount = r.leftBeamCount,
-      .bayCount = r.leftBayCount,
-      .torpedoType = r.leftTorpedoType,
-      .ammo = r.leftAmmo,
-      .launcherCount = r.leftLauncherCount,
-      .x = leftX,
-      .beamCharge = leftBeamCharge,
-      .launcherCharge = leftLauncherCharge,
-      .fighterState = leftFighterState,
-      .fighterX = leftFighterX,
-      .torpedoToggle = leftTorpedoToggle,
-      .heading = +1,
-      .colour = 11,
-      .beamBarX = 100,
-      .lampX = 100,
-      .figureColumn = 27,
-      .pictureAttribute = 6,
+      .side = right ? Side::kRight : Side::kLeft,
+      .opponent = right ? Side::kLeft : Side::kRight,
+      .shield = twin(r.leftShield, r.rightShield),
+      .damage = twin(r.leftDamage, r.rightDamage),
+      .crew = twin(r.leftCrew, r.rightCrew),
+      .mass = twin(r.leftMass, r.rightMass),
+      .owner = twin(r.leftOwner, r.rightOwner),
+      .beamType = twin(r.leftBeamType, r.rightBeamType),
+      .beamCount = twin(r.leftBeamCount, r.rightBeamCount),
+      .bayCount = twin(r.leftBayCount, r.rightBayCount),
+      .torpedoType = twin(r.leftTorpedoType, r.rightTorpedoType),
+      .ammo = twin(r.leftAmmo, r.rightAmmo),
+      .launcherCount = twin(r.leftLauncherCount, r.rightLauncherCount),
+      .x = twin(leftX, rightX),
+      .beamCharge = twin(leftBeamCharge, rightBeamCharge),
+      .launcherCharge = twin(leftLauncherCharge, rightLauncherCharge),
+      .fighterState = twin(leftFighterState, rightFighterState),
+      .fighterX = twin(leftFighterX, rightFighterX),
+      .torpedoToggle = twin(leftTorpedoToggle, rightTorpedoToggle),
+      .heading = right ? -1 : 1,
+      .colour = right ? 14 : 11,
+      .beamBarX = right ? 420 : 100,
+      .lampX = right ? 400 : 100,
+      .figureColumn = right ? 66 : 27,
+      .pictureAttribute = right ? 1 : 6,
   };
 }
 
