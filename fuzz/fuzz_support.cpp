@@ -15,6 +15,7 @@
 #include "kit/handoff_writer.h"
 #include "kit/weapon_writer.h"
 #include "platform/common/pacing.h"
+#include "platform/common/run_state.h"
 #include "platform/platform.h"
 #include "viewer/core/bytes.h"
 #include "viewer/startup/startup.h"
@@ -78,6 +79,8 @@ ScratchScope::ScratchScope() {
     if (startDirectory < 0) throw std::runtime_error("cannot open the current directory");
   }
   if (scratch.empty()) {
+    // The viewer's lines for the terminal (causes, warnings) would only drown the fuzzer's own.
+    platform::internal::SetTerminalEcho(false);
     std::string pattern = (fs::temp_directory_path() / "zem-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     scratch = pattern;

@@ -55,7 +55,8 @@ void Tone(int frequencyHz, int periods, double virtualSeconds);
 bool FastForward();
 
 // Ends the run with `status`. Never returns. The message of a fatal-error stop, when the viewer
-// reported one, is platform::internal::ReportedFatalMessage() (platform/common/run_state.h).
+// reported one, is platform::internal::ReportedFatalMessage() (platform/common/run_state.h); the
+// stop has written its cause to the terminal already.
 [[noreturn]] void Exit(int status);
 
 // Replaces the running program with the named program of the current directory, after the

@@ -60,10 +60,15 @@ void PlatformStartRun();
 using QuitHandler = void (*)();
 void SetQuitHandler(QuitHandler handler);
 
-// Called by the viewer's fatal-error stop with the failure's text before it writes it. The
-// platform keeps it for the end of the run: the headless runner reports it, a backend may print
-// it when the run ends.
-void ReportFatal(std::string_view message);
+// Called by the viewer's fatal-error stop with the failure's text before it writes it, and with
+// its cause for the terminal (which file, which number, which battle; may be empty). The
+// platform keeps both for the end of the run: the headless runner reports them.
+void ReportFatal(std::string_view message, std::string_view cause = {});
+
+// One line for the terminal that started the program (standard error), written after "ZEM: ":
+// the cause of a failure, a warning about a data file, how to start the viewer. It changes
+// nothing on the screen. The lines of a run are kept for the tools and tests that run it.
+void TerminalNote(std::string_view line);
 
 // ---------------------------------------------------------------------------------------------
 // Graphics screen: 640x480 pixels of palette attributes 0..15. Points outside are clipped. A

@@ -9,10 +9,22 @@ if(TARGET ZEM AND TARGET test_tools)
   target_compile_definitions(test_tools PRIVATE
     ZEM_SOUND_RECORDER_PATH="$<TARGET_FILE:zem_sound_recorder>"
     ZEM_PLAYER_PATH="$<TARGET_FILE:ZEM>")
+  # The launcher starts the player's program; a test runs both without a display.
+  if(TARGET zemkit)
+    add_dependencies(test_tools zemkit)
+    target_compile_definitions(test_tools PRIVATE ZEM_ZEMKIT_PATH="$<TARGET_FILE:zemkit>")
+  endif()
   # The window tests read the window's pixels through Xlib.
   find_package(X11 QUIET)
   if(X11_FOUND)
     target_link_libraries(test_tools PRIVATE X11::X11)
     target_compile_definitions(test_tools PRIVATE ZEM_TEST_HAVE_X11)
   endif()
+endif()
+
+# --- the battle report's own help ---
+if(TARGET zem-report)
+  add_test(NAME ZemReport.HelpListsTheOptionsAndTheJsonKeys COMMAND zem-report --help)
+  set_tests_properties(ZemReport.HelpListsTheOptionsAndTheJsonKeys PROPERTIES
+    PASS_REGULAR_EXPRESSION "usage: zem-report .*--battle K.*--player N.*--trace.*--text.*JSON keys.*winner")
 endif()

@@ -1,5 +1,7 @@
-// The start and end of a run, the quit handler and the reported fatal message.
+// The start and end of a run, the quit handler, the reported fatal message and the terminal lines.
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/common/pacing.h"
@@ -11,8 +13,11 @@ namespace {
 struct RunState {
   QuitHandler quitHandler = nullptr;
   std::string fatalMessage;
+  std::string fatalCause;
+  std::vector<std::string> notes;
 };
 RunState run;
+bool terminalEcho = true;
 
 }  // namespace
 
@@ -21,6 +26,17 @@ QuitHandler internal::InstalledQuitHandler() {
 }
 const std::string& internal::ReportedFatalMessage() {
   return run.fatalMessage;
+}
+const std::string& internal::ReportedFatalCause() {
+  return run.fatalCause;
+}
+const std::vector<std::string>& internal::TerminalNotes() {
+  return run.notes;
+}
+bool internal::SetTerminalEcho(bool echo) {
+  const bool was = terminalEcho;
+  terminalEcho = echo;
+  return was;
 }
 
 void PlatformStartRun() {
@@ -41,8 +57,16 @@ void SetQuitHandler(QuitHandler handler) {
   run.quitHandler = handler;
 }
 
-void ReportFatal(std::string_view message) {
+void ReportFatal(std::string_view message, std::string_view cause) {
   run.fatalMessage = std::string(message);
+  run.fatalCause = std::string(cause);
+}
+
+void TerminalNote(std::string_view line) {
+  run.notes.emplace_back(line);
+  if (!terminalEcho) return;
+  std::fprintf(stderr, "ZEM: %.*s\n", static_cast<int>(line.size()), line.data());
+  std::fflush(stderr);
 }
 
 }  // namespace platform

@@ -1,8 +1,10 @@
 // What the parts of the shared platform layer reset at the start of a run, and what a backend may
-// read of the run: the quit handler the viewer installed and the last fatal message reported.
+// read of the run: the quit handler the viewer installed, the last fatal message reported and
+// the lines the run wrote to the terminal.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -16,7 +18,15 @@ void ResetKeyboard();
 // The handler installed by SetQuitHandler in this run, or nullptr.
 QuitHandler InstalledQuitHandler();
 
-// The message last passed to ReportFatal in this run; empty when none was.
+// The message last passed to ReportFatal in this run, and its cause; empty when none was.
 const std::string& ReportedFatalMessage();
+const std::string& ReportedFatalCause();
+
+// The lines passed to TerminalNote in this run, in order.
+const std::vector<std::string>& TerminalNotes();
+// Whether TerminalNote also writes its lines to standard error (on unless a tool turns it off,
+// as the fuzz targets and the battle report do; it stays as set across runs). Returns the
+// setting it replaces.
+bool SetTerminalEcho(bool echo);
 
 }  // namespace platform::internal

@@ -93,10 +93,8 @@ bool FastForward() {
 }
 
 void Exit(int status) {
+  // A fatal-error stop has told the terminal its cause already, when it began.
   sdl::ToneDrain();
-  if (const std::string& fatal = internal::ReportedFatalMessage(); !fatal.empty()) {
-    std::fprintf(stderr, "ZEM: %s\n", fatal.c_str());
-  }
   ReleaseDevices();
   std::exit(status);
 }

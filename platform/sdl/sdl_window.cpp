@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/backend.h"
@@ -59,6 +60,27 @@ int WindowScale() {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
   return std::max(1, std::min(usable.w / kScreenWidth, usable.h / kScreenHeight));
+}
+
+// Without any display SDL falls back on a video driver that shows nothing, and the run would go
+// on unseen for ever. Such a driver is taken only when the player asked for it by name.
+bool ShowsNothing(const char* driver) {
+  if (driver == nullptr) return true;
+  for (const char* hidden : {"offscreen", "dummy", "evdev"}) {
+    if (std::strcmp(driver, hidden) == 0) return true;
+  }
+  return false;
+}
+
+bool VideoDriverAskedFor() {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  return asked != nullptr && asked[0] != '\0';
+}
+
+std::string DisplaySetting(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || value[0] == '\0') return std::string(name) + " is not set";
+  return std::string(name) + " is " + value;
 }
 
 void PlacePicture(int windowWidth, int windowHeight) {
@@ -193,6 +215,15 @@ bool WindowOpen() {
   // the environment still decides otherwise).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (!VideoDriverAskedFor() && ShowsNothing(SDL_GetCurrentVideoDriver())) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    const std::string why = "no display can be reached (" + DisplaySetting("DISPLAY") + ", " +
+                            DisplaySetting("WAYLAND_DISPLAY") +
+                            "); start it on a desktop, or set SDL_VIDEODRIVER to choose a video "
+                            "driver";
+    SDL_SetError("%s", why.c_str());
+    return false;
+  }
   const int scale = WindowScale();
   window = SDL_CreateWindow("ZEM", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             kScreenWidth * scale, kScreenHeight * scale, SDL_WINDOW_RESIZABLE);

@@ -2,6 +2,8 @@
 // ending, bad records, and the report's own output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -211,7 +213,8 @@ TEST_F(Replay, AQuietBattleRunsOutOfTimeWithoutADraw) {
             "{\"battle\":4,\"steps\":2000,\"draws\":0,\"randomIndex\":5,"
             "\"left\":{\"shield\":0,\"damage\":0,\"crew\":100,\"ammo\":0},"
             "\"right\":{\"shield\":0,\"damage\":0,\"crew\":100,\"ammo\":0,\"beamType\":0},"
-            "\"outcome\":\"time\"}");
+            "\"outcome\":\"time\",\"leftName\":\"Left ship\",\"rightName\":\"Right ship\","
+            "\"winner\":\"neither\"}");
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -250,6 +253,80 @@ TEST_F(Replay, TheReportReplaysTheFileInOrderAndStopsAtAFatalError) {
             std::stoi(lines[1].substr(lines[1].find("\"draws\":") + 8)));
 }
 
+TEST_F(Replay, TheReportNamesTheCombatantsAndTheWinnerInBothOutputs) {
+  BattleRecordFields won = Rout();
+  // A name fills its field with blanks or zero bytes; the bytes above 127 are U+0080 to U+00FF.
+  won.leftName = kit::NameField("Caf\xe9 \"Noir\"");
+  won.rightName = {};
+  std::copy_n("Tail\0\0\0", 7, won.rightName.begin());
+  BattleRecordFields broken = Rout();
+  broken.rightPicture = 999;
+  kit::WriteBattleFile("battles.dat", {won, broken});
+
+  report::ReportOptions options;
+  options.file = "battles.dat";
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(report::RunReport(options, out, err), 1);
+  const std::vector<std::string> lines = Lines(out.str());
+  ASSERT_EQ(lines.size(), 2u);
+  // The new keys come after the earlier ones.
+  const std::string tail =
+      ",\"outcome\":\"right destroyed\",\"leftName\":\"Caf\xc3\xa9 \\\"Noir\\\"\","
+      "\"rightName\":\"Tail\",\"winner\":\"left\"}";
+  EXPECT_EQ(lines[0].substr(lines[0].size() - std::min(lines[0].size(), tail.size())), tail);
+  const std::string fatalTail =
+      ",\"outcome\":\"fatal\",\"fatal\":\"Illegal function call\",\"leftName\":\"Left ship\","
+      "\"rightName\":\"Right ship\",\"winner\":null,\"cause\":\"battle 2 asks for picture 999 "
+      "and RESOURCE.PLN holds 151\"}";
+  EXPECT_EQ(lines[1].substr(lines[1].size() - std::min(lines[1].size(), fatalTail.size())),
+            fatalTail);
+  EXPECT_EQ(err.str(),
+            "zem-report: Illegal function call: battle 2 asks for picture 999 and RESOURCE.PLN "
+            "holds 151\n");
+
+  options.text = true;
+  std::ostringstream table;
+  EXPECT_EQ(report::RunReport(options, table, err), 1);
+  const std::vector<std::string> rows = Lines(table.str());
+  ASSERT_GE(rows.size(), 4u);
+  EXPECT_EQ(rows[0].rfind("battle  left                  right                 winner   ended", 0),
+            0u)
+      << rows[0];
+  // Names padded by characters, not bytes, so the columns line up.
+  EXPECT_EQ(rows[1].rfind("1       Caf\xc3\xa9 \"Noir\"           Tail                  left     "
+                          "right destroyed",
+                          0),
+            0u)
+      << rows[1];
+  EXPECT_EQ(rows[2].rfind("2       Left ship             Right ship            -        fatal: "
+                          "Illegal function call",
+                          0),
+            0u)
+      << rows[2];
+  // Every column has its line in the legend.
+  const std::string text = table.str();
+  for (const char* column :
+       {"\nleft, right  ", "\nwinner  ", "\nended  ", "\nsteps  ", "\nS/D/C/A  "}) {
+    EXPECT_NE(text.find(column), std::string::npos) << column;
+  }
+}
+
+TEST_F(Replay, AFontTheReportCannotOpenStopsItBeforeTheFirstBattle) {
+  kit::WriteBattleFile("battles.dat", {Rout()});
+  std::filesystem::remove("TECH.MOF");
+  std::filesystem::create_directory("TECH.MOF");
+  report::ReportOptions options;
+  options.file = "battles.dat";
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(report::RunReport(options, out, err), 1);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(),
+            "zem-report: Permission denied: opening \"TECH.MOF\"\n"
+            "zem-report: stopped before the first battle\n");
+}
+
 TEST(ReportArguments, OptionsAndErrors) {
   report::ReportOptions o;
   std::string error;
@@ -260,6 +337,12 @@ TEST(ReportArguments, OptionsAndErrors) {
   EXPECT_EQ(o.battle, 3);
   EXPECT_EQ(o.player, 7);
   EXPECT_EQ(o.file, "ZEM7.DAT");
+  EXPECT_FALSE(o.help);
+  for (const char* help : {"--help", "-h"}) {
+    report::ReportOptions asked;
+    EXPECT_TRUE(report::ParseReportArguments({"--text", help}, asked, error));
+    EXPECT_TRUE(asked.help);
+  }
   for (const std::vector<std::string>& bad :
        std::vector<std::vector<std::string>>{{},
                                              {"--battle", "x", "f"},

@@ -3,6 +3,7 @@
 // waits, and every way the run ends from outside leading through the companion with status 0.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <chrono>
@@ -312,6 +313,78 @@ TEST(SdlPlayer, WrongMarkerHandsOffWithoutOpeningAWindow) {
   EXPECT_TRUE(end.exited);
   EXPECT_EQ(end.status, 0);
   EXPECT_TRUE(HandedOff(dir));
+}
+
+std::string Text(const std::string& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// No display at all: not DISPLAY, not WAYLAND_DISPLAY, and no video driver asked for.
+const std::vector<std::string> kNoDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                                             "SDL_AUDIODRIVER=dummy"};
+constexpr const char* kNoDisplayWords = "cannot open the window: no display can be reached";
+
+TEST(SdlPlayer, WithoutADisplayTheStartEndsOnTheTerminal) {
+  zemtest::TempDir dir;
+  zemtest::WriteFixtureSet(dir.path(), PlayerOneFixture());
+  WriteMarkingCompanion(dir.path());
+  const zemtest::ChildEnd end =
+      zemtest::RunChild({ZEM_PLAYER_PATH}, dir.path(), kNoDisplay, 20.0, dir.File("zem.log"));
+  EXPECT_TRUE(end.exited) << "still running without a window";
+  EXPECT_NE(end.status, 0);
+  EXPECT_NE(Text(dir.File("zem.log")).find(kNoDisplayWords), std::string::npos)
+      << Text(dir.File("zem.log"));
+  EXPECT_FALSE(HandedOff(dir));
+
+#ifdef ZEM_ZEMKIT_PATH
+  // Started by the launcher from its game folder: the same end, and the launcher's status.
+  fs::copy_file(ZEM_PLAYER_PATH, dir.File("ZEM"));
+  const zemtest::ChildEnd launched = zemtest::RunChild(
+      {ZEM_ZEMKIT_PATH, "launch", "--player", "1", "--data", dir.path(), "--game", dir.path()},
+      dir.path(), kNoDisplay, 20.0, dir.File("launch.log"));
+  EXPECT_TRUE(launched.exited) << "still running without a window";
+  EXPECT_EQ(launched.status, end.status);
+  EXPECT_NE(Text(dir.File("launch.log")).find(kNoDisplayWords), std::string::npos)
+      << Text(dir.File("launch.log"));
+#endif
+}
+
+TEST(SdlPlayer, AVideoDriverAskedForByNameIsTakenEvenWithoutADisplay) {
+  zemtest::TempDir dir;
+  zemtest::WriteFixtureSet(dir.path(), PlayerOneFixture());
+  WriteMarkingCompanion(dir.path());
+  const pid_t pid = zemtest::StartChild(
+      {ZEM_PLAYER_PATH}, dir.path(),
+      {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"},
+      dir.File("zem.log"));
+  // It runs on; ended from outside, it ends the orderly way.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "it ended: " << Text(dir.File("zem.log"));
+  kill(pid, SIGTERM);
+  const zemtest::ChildEnd end = zemtest::WaitChild(pid, 20.0);
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 0);
+  EXPECT_TRUE(HandedOff(dir));
+}
+
+TEST(SdlPlayer, StartedByHandItSaysHowToStartItAndEndsThroughTheCompanion) {
+  // A folder without the launcher's files: "ZEM --help" prints the version and how to start it.
+  zemtest::TempDir dir;
+  WriteMarkingCompanion(dir.path());
+  const zemtest::ChildEnd end = zemtest::RunChild({ZEM_PLAYER_PATH, "--help"}, dir.path(),
+                                                  kNoDisplay, 20.0, dir.File("zem.log"));
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 0);
+  EXPECT_TRUE(HandedOff(dir));
+  EXPECT_EQ(Text(dir.File("zem.log")),
+            "ZEM: version 3.00, not started by its launcher (\"ZEMINIT.TMP\" is empty or was "
+            "missing), ends at once; start it with: zemkit launch --player N --data DIR --game "
+            "DIR\n");
+  // The missing launcher's files were created empty, as every missing file is.
+  EXPECT_TRUE(zemtest::ReadFileBytes(dir.File("PATH.DAT")).empty());
+  EXPECT_TRUE(zemtest::ReadFileBytes(dir.File("ZEMINIT.TMP")).empty());
 }
 
 #else

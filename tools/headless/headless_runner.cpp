@@ -181,6 +181,8 @@ HeadlessResult RunHeadless(const HeadlessOptions& options) {
   result.scriptRanOut = headless::KeyScriptRanOut();
   result.timeLimitReached = headless::TimeLimitReached();
   result.fatalMessage = platform::internal::ReportedFatalMessage();
+  result.fatalCause = platform::internal::ReportedFatalCause();
+  result.terminalNotes = platform::internal::TerminalNotes();
   result.keysDelivered = headless::KeysDelivered();
   result.framesPresented = pacing::FramesPresented();
   result.virtualSeconds = pacing::VirtualSeconds();

@@ -42,7 +42,9 @@ struct HeadlessResult {
   bool scriptRanOut = false;
   bool timeLimitReached = false;
   std::string fatalMessage;  // what the viewer's fatal-error stop reported, if it stopped
-  std::string error;         // the runner's own failure; empty when none
+  std::string fatalCause;    // and the cause it told the terminal (file, number, battle)
+  std::vector<std::string> terminalNotes;  // every line the viewer wrote to the terminal
+  std::string error;                       // the runner's own failure; empty when none
   int keysDelivered = 0;
   int screenshots = 0;
   int64_t framesPresented = 0;

@@ -1,4 +1,4 @@
-// zem-report [--trace] [--battle K] [--player N] [--text] FILE
+// zem-report [--trace] [--battle K] [--player N] [--text] FILE, or --help
 //
 // Replays the battles of the battle file FILE with the viewer's own combat code, without a
 // screen or sound, in the current directory (which holds BEAMSPEC.DAT, TORPSPEC.DAT,
@@ -14,9 +14,12 @@ int main(int argc, char** argv) {
   report::ReportOptions options;
   std::string error;
   if (!report::ParseReportArguments(args, options, error)) {
-    std::cerr << "zem-report: " << error << "\n"
-              << "usage: zem-report [--trace] [--battle K] [--player N] [--text] FILE\n";
+    std::cerr << "zem-report: " << error << "\n" << report::kReportUsage;
     return 2;
+  }
+  if (options.help) {
+    std::cout << report::kReportUsage << report::kReportHelp;
+    return 0;
   }
   return report::RunReport(options, std::cout, std::cerr);
 }

@@ -1,6 +1,7 @@
 #include "tools/report/report_lib.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include "viewer/combat/random.h"
 #include "viewer/core/battle_fields.h"
 #include "viewer/core/bytes.h"
+#include "viewer/core/terminal_notes.h"
 #include "viewer/startup/fresh_run.h"
 
 namespace report {
@@ -23,6 +25,10 @@ namespace {
 // The battle being replayed, as the draw observer sees it.
 int64_t drawsMade = 0;
 std::vector<TraceDraw>* traceSink = nullptr;
+
+// The battle file RunReport replays, for the terminal's account of a battle past its end.
+std::string reportFile;
+zem::i32 reportFileLength = 0;
 
 void CountDraw(zem::i16 low, zem::i16 high, zem::i32 index, zem::i16 result) {
   ++drawsMade;
@@ -47,19 +53,42 @@ std::string Outcome(const zem::BattleRecordFields& r) {
   return joined;
 }
 
+// A name field without the fill after it (blanks or zero bytes), its bytes taken as the
+// characters U+0000 to U+00FF, as the kit's battle sources write them.
+std::string NameText(const zem::Name20& name) {
+  std::size_t length = name.size();
+  while (length > 0 && (name[length - 1] == ' ' || name[length - 1] == 0)) --length;
+  std::string text;
+  for (std::size_t i = 0; i < length; ++i) {
+    const uint8_t c = name[i];
+    if (c < 0x80) {
+      text += static_cast<char>(c);
+    } else {
+      text += static_cast<char>(0xC0 | (c >> 6));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return text;
+}
+
+// For the table: control characters shown as '?', and blanks added up to `width` characters.
+std::string TableCell(std::string_view text, std::size_t width) {
+  std::string cell;
+  std::size_t characters = 0;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    cell += c < 0x20 || c == 0x7F ? '?' : ch;
+    if ((c & 0xC0) != 0x80) ++characters;
+  }
+  if (characters < width) cell.append(width - characters, ' ');
+  return cell;
+}
+
 bool Lost(const BattleSummary& s, const char* side) {
   const std::string destroyed = std::string(side) + " destroyed";
   const std::string captured = std::string(side) + " captured";
   return s.outcome.find(destroyed) != std::string::npos ||
          s.outcome.find(captured) != std::string::npos;
-}
-
-std::string Winner(const BattleSummary& s) {
-  if (!s.fatal.empty()) return "-";
-  const bool leftLost = Lost(s, "left");
-  const bool rightLost = Lost(s, "right");
-  if (leftLost == rightLost) return "neither";
-  return leftLost ? "right" : "left";
 }
 
 std::string JsonString(std::string_view text) {
@@ -87,7 +116,58 @@ std::string SideJson(const SideFigures& f) {
   return out.str();
 }
 
+// What the viewer's code told the terminal during the report's run, said by the report.
+void PassOnNotes(std::ostream& err) {
+  for (const std::string& note : platform::internal::TerminalNotes()) {
+    err << "zem-report: " << note << "\n";
+  }
+}
+
+// The viewer's lines for the terminal go to the report's own error stream while it runs.
+class NotesScope {
+ public:
+  NotesScope() : echo_(platform::internal::SetTerminalEcho(false)) {}
+  ~NotesScope() { platform::internal::SetTerminalEcho(echo_); }
+  NotesScope(const NotesScope&) = delete;
+  NotesScope& operator=(const NotesScope&) = delete;
+
+ private:
+  bool echo_;
+};
+
 }  // namespace
+
+const char* const kReportUsage =
+    "usage: zem-report [--trace] [--battle K] [--player N] [--text] FILE\n";
+
+const char* const kReportHelp =
+    "\n"
+    "Replays the battles of the battle file FILE (a player's ZEM<n>.DAT) with the viewer's own\n"
+    "combat code, without a screen or sound, and writes one JSON line per battle. It runs in\n"
+    "the current folder, which holds TECH.MOF, RESOURCE.PLN, BEAMSPEC.DAT and TORPSPEC.DAT as\n"
+    "for the viewer. The battles are replayed in order as one run of the viewer, so weapon\n"
+    "records and the music state carry over from one battle to the next.\n"
+    "  --battle K   replay battle K alone (1 to 32767)\n"
+    "  --player N   the player watching (default 1): which side is the player's own\n"
+    "  --trace      before each battle's line, one JSON line per random draw of the battle\n"
+    "  --text       a table for people instead of JSON lines, with a legend of its columns\n"
+    "  --help       this text\n"
+    "\n"
+    "JSON keys: battle, steps, draws, randomIndex, left and right (shield, damage, crew, ammo at\n"
+    "the end; right also beamType), outcome, fatal (only after a fatal error), leftName,\n"
+    "rightName, winner (\"left\", \"right\", \"neither\", or null after a fatal error) and cause\n"
+    "(only after a fatal error: which file, which number).\n"
+    "\n"
+    "Exit status: 0; 1 when the viewer's code met a fatal error (the report stops there); 2 when\n"
+    "the command line is wrong or FILE cannot be read.\n";
+
+std::string Winner(const BattleSummary& s) {
+  if (!s.fatal.empty()) return "-";
+  const bool leftLost = Lost(s, "left");
+  const bool rightLost = Lost(s, "right");
+  if (leftLost == rightLost) return "neither";
+  return leftLost ? "right" : "left";
+}
 
 void StartReportRun(int player) {
   zem::StartFreshRun({.player = static_cast<zem::i16>(player)});
@@ -98,7 +178,11 @@ BattleSummary ReplayBattle(const zem::BattleRecordFields& record, int battle, bo
   summary.battle = battle;
   drawsMade = 0;
   traceSink = trace ? &summary.trace : nullptr;
+  summary.leftName = NameText(record.leftName);
+  summary.rightName = NameText(record.rightName);
   zem::randomDrawObserver = CountDraw;
+  zem::NoteBattleShown(static_cast<zem::i16>(battle), reportFile,
+                       reportFile.empty() ? INT32_MAX : reportFileLength);
   zem::BattleRecord = record;
   // One key for the final key wait; the steps' polls never wait, so they do not take it.
   platform::headless::SetKeyScript("SPACE");
@@ -106,6 +190,7 @@ BattleSummary ReplayBattle(const zem::BattleRecordFields& record, int battle, bo
     zem::RunCombat();
   } catch (const platform::headless::RunEnded& ended) {
     summary.fatal = platform::internal::ReportedFatalMessage();
+    summary.cause = platform::internal::ReportedFatalCause();
     if (summary.fatal.empty()) {
       summary.fatal = "the run ended with status " + std::to_string(ended.status);
     }
@@ -147,6 +232,9 @@ std::string SummaryJson(const BattleSummary& s) {
       << ",\"right\":{" << SideJson(s.right) << ",\"beamType\":" << s.rightBeamType << "}"
       << ",\"outcome\":" << JsonString(s.outcome);
   if (!s.fatal.empty()) out << ",\"fatal\":" << JsonString(s.fatal);
+  out << ",\"leftName\":" << JsonString(s.leftName) << ",\"rightName\":" << JsonString(s.rightName)
+      << ",\"winner\":" << (s.fatal.empty() ? JsonString(Winner(s)) : "null");
+  if (!s.fatal.empty() && !s.cause.empty()) out << ",\"cause\":" << JsonString(s.cause);
   out << "}";
   return out.str();
 }
@@ -159,10 +247,12 @@ std::string TraceJson(const TraceDraw& d) {
 }
 
 std::string SummaryTable(const std::vector<BattleSummary>& summaries) {
+  constexpr std::size_t kNameWidth = 20;
   std::ostringstream out;
   char line[200];
-  std::snprintf(line, sizeof line, "%-6s  %-7s  %5s  %-32s  %-23s  %-23s\n", "battle", "winner",
-                "steps", "ended", "left S/D/C/A", "right S/D/C/A");
+  std::snprintf(line, sizeof line, "%-6s  %s  %s  %-7s  %-32s  %5s  %-23s  %s\n", "battle",
+                TableCell("left", kNameWidth).c_str(), TableCell("right", kNameWidth).c_str(),
+                "winner", "ended", "steps", "left S/D/C/A", "right S/D/C/A");
   out << line;
   for (const BattleSummary& s : summaries) {
     char left[40];
@@ -172,10 +262,22 @@ std::string SummaryTable(const std::vector<BattleSummary>& summaries) {
     std::snprintf(right, sizeof right, "%d/%d/%d/%d", s.right.shield, s.right.damage, s.right.crew,
                   s.right.ammo);
     const std::string ended = s.fatal.empty() ? s.outcome : "fatal: " + s.fatal;
-    std::snprintf(line, sizeof line, "%-6d  %-7s  %5d  %-32s  %-23s  %-23s\n", s.battle,
-                  Winner(s).c_str(), s.steps, ended.c_str(), left, right);
+    std::snprintf(line, sizeof line, "%-6d  %s  %s  %-7s  %-32s  %5d  %-23s  %s\n", s.battle,
+                  TableCell(s.leftName, kNameWidth).c_str(),
+                  TableCell(s.rightName, kNameWidth).c_str(), Winner(s).c_str(), ended.c_str(),
+                  s.steps, left, right);
     out << line;
   }
+  out << "\n"
+         "left, right  the combatants' names; the right one may be a planet\n"
+         "winner       the side that destroyed or captured the other; neither when both or none\n"
+         "             were lost; - after a fatal error\n"
+         "ended        who was destroyed (damage at its limit, 100 or 151 for owner 2) or "
+         "captured\n"
+         "             (crew below 1); time after 2000 steps; fatal and the error that stopped it\n"
+         "steps        combat steps run\n"
+         "S/D/C/A      each side at the end: shield, damage in percent, crew, and ammunition\n"
+         "             (torpedoes or fighters carried)\n";
   return out.str();
 }
 
@@ -183,7 +285,10 @@ bool ParseReportArguments(const std::vector<std::string>& args, ReportOptions& o
                           std::string& error) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--trace") {
+    if (a == "--help" || a == "-h") {
+      options.help = true;
+      return true;
+    } else if (a == "--trace") {
       options.trace = true;
     } else if (a == "--text") {
       options.text = true;
@@ -232,6 +337,9 @@ int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err
   }
   const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)),
                                   std::istreambuf_iterator<char>());
+  NotesScope notes;
+  reportFile = options.file;
+  reportFileLength = static_cast<zem::i32>(std::min<std::size_t>(file.size(), INT32_MAX));
   std::vector<int> battles;
   if (options.battle) {
     battles.push_back(*options.battle);
@@ -239,7 +347,15 @@ int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err
     for (int k = 1; k <= BattleCount(file); ++k) battles.push_back(k);
   }
 
-  StartReportRun(options.player);
+  try {
+    StartReportRun(options.player);
+  } catch (const platform::headless::RunEnded&) {
+    // The start-up met a fatal error (a font that cannot be opened): no battle can be shown.
+    PassOnNotes(err);
+    err << "zem-report: stopped before the first battle\n";
+    reportFile.clear();
+    return 1;
+  }
   std::vector<BattleSummary> summaries;
   int status = 0;
   for (const int k : battles) {
@@ -260,6 +376,8 @@ int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err
     }
   }
   if (options.text) out << SummaryTable(summaries);
+  PassOnNotes(err);
+  reportFile.clear();
   return status;
 }
 

@@ -43,8 +43,13 @@ struct BattleSummary {
   // How the battle ended, from the final figures: "left destroyed", "right captured", ... joined
   // by ", ", or "time" when neither side was destroyed or captured.
   std::string outcome;
-  // The fatal-error stop's message when the viewer's code stopped during this battle.
+  // The fatal-error stop's message when the viewer's code stopped during this battle, and the
+  // cause it gave (which file, which number).
   std::string fatal;
+  std::string cause;
+  // The combatants' names as the record holds them, without the fill after them.
+  std::string leftName;
+  std::string rightName;
   std::vector<TraceDraw> trace;  // only when asked for
 };
 
@@ -63,12 +68,23 @@ BattleSummary ReplayBattle(const zem::BattleRecordFields& record, int battle, bo
 int BattleCount(const std::vector<uint8_t>& file);
 zem::BattleRecordFields BattleAt(const std::vector<uint8_t>& file, int k);
 
+// "left" or "right" when that side destroyed or captured the other, "neither" when both sides or
+// none were lost, "-" after a fatal error.
+std::string Winner(const BattleSummary& summary);
+
+// One JSON object. The names, the winner (null after a fatal error) and the fatal error's cause
+// come after the figures, so that readers of the earlier keys read on as before.
 std::string SummaryJson(const BattleSummary& summary);
 std::string TraceJson(const TraceDraw& draw);
-// A table for people: winner, how it ended, steps, final figures.
+// A table for people: names, winner, how it ended, steps, final figures, and a legend.
 std::string SummaryTable(const std::vector<BattleSummary>& summaries);
 
+// The usage line and the options, for --help and after a wrong command line.
+extern const char* const kReportUsage;
+extern const char* const kReportHelp;
+
 struct ReportOptions {
+  bool help = false;
   bool trace = false;
   bool text = false;
   std::optional<int> battle;
@@ -82,7 +98,9 @@ bool ParseReportArguments(const std::vector<std::string>& args, ReportOptions& o
 
 // The whole report: replays battles 1 to count in order (or battle K alone) and writes one
 // JSON line per battle, each preceded by its trace lines when asked, or the table. A fatal error
-// ends the viewer's run, so the report stops after the battle that met it. Returns the exit
+// ends the viewer's run, so the report stops after the battle that met it; one during the run's
+// start-up (a font that cannot be opened) stops it before the first battle. What the viewer's
+// code tells the terminal (causes, warnings about data files) goes to `err`. Returns the exit
 // status: 0, 1 after a fatal error, 2 when the file cannot be read.
 int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err);
 

@@ -5,6 +5,7 @@
 #include "viewer/core/battle_fields.h"
 #include "viewer/core/bytes.h"
 #include "viewer/core/file_rule.h"
+#include "viewer/core/terminal_notes.h"
 
 namespace zem {
 std::string BattleFileName() {
@@ -13,6 +14,8 @@ std::string BattleFileName() {
 
 i16 ReadBattleCount() {
   platform::File file = OpenByRule(BattleFileName());
+  // The browser opens: no battle is shown yet.
+  NoteBattleShown(0, BattleFileName(), platform::FileLength(file));
   uint8_t word[2] = {0, 0};
   ReadAt(file, kBattleCountPosition, word, 2);
   platform::FileClose(file);
@@ -22,6 +25,7 @@ i16 ReadBattleCount() {
 void ReadBattleRecord(i16 k) {
   const i32 position = BattleRecordPosition(k);
   platform::File file = OpenByRule(BattleFileName());
+  NoteBattleShown(k, BattleFileName(), platform::FileLength(file));
   uint8_t bytes[kBattleRecordSize] = {};
   ReadAt(file, position, bytes, sizeof bytes);
   platform::FileClose(file);

@@ -1,5 +1,7 @@
 #include "viewer/core/state.h"
 
+#include "viewer/core/terminal_notes.h"
+
 namespace zem {
 
 std::string DataPath;
@@ -65,6 +67,7 @@ void ResetGlobalState() {
   musicTempo = 120;
   musicNoteLength = 4;
   musicArticulation = Articulation::kNormal;
+  ResetTerminalNotes();
 }
 
 }  // namespace zem

@@ -1,5 +1,6 @@
 // The fatal-error stop: the failure in plain words, the prompt, one key, back to the system.
 #include <cstdio>
+#include <string>
 
 #include "viewer/startup/startup.h"
 
@@ -7,6 +8,11 @@ namespace zem {
 namespace {
 
 constexpr std::string_view kReturnPrompt = "Hit any key to return to system";
+
+// The stop writes in bright white on the cells' black, whatever the screen's colours were: a
+// replay may have set the text colour's attribute to black.
+constexpr int kStopInk = 15;
+constexpr i32 kBrightWhite = 63 + 256 * 63 + 65536 * 63;
 
 // About a tenth of a second, so that keys already on their way are discarded too.
 constexpr int kSettlePeriods = 58;
@@ -19,8 +25,12 @@ void EndFatally() {
 
 }  // namespace
 
-void FatalErrorStop(std::string_view message) {
-  platform::ReportFatal(message);
+void FatalErrorStop(std::string_view message, std::string_view cause) {
+  platform::ReportFatal(message, cause);
+  // The terminal learns the cause at once, while the screen waits for its key.
+  std::string line(message);
+  if (!cause.empty()) line += ": " + std::string(cause);
+  platform::TerminalNote(line);
   if (!platform::ScreenModeSelected()) {
     // No screen to write on yet: the terminal that started the viewer gets the message.
     std::fprintf(stderr, "%.*s\n%.*s\n", static_cast<int>(message.size()), message.data(),
@@ -29,6 +39,8 @@ void FatalErrorStop(std::string_view message) {
     platform::PlatformExit(kFatalExitStatus);
   }
   platform::SetQuitHandler(&EndFatally);
+  platform::SetPaletteAttribute(kStopInk, kBrightWhite);
+  platform::TextSetColour(kStopInk);
   platform::TextWrite(message);
   platform::TextLineEnd();
   platform::TextWrite(kReturnPrompt);
@@ -40,8 +52,8 @@ void FatalErrorStop(std::string_view message) {
   platform::PlatformExit(kFatalExitStatus);
 }
 
-void FatalFailure(platform::Failure failure) {
-  FatalErrorStop(platform::FailureMessage(failure));
+void FatalFailure(platform::Failure failure, std::string_view cause) {
+  FatalErrorStop(platform::FailureMessage(failure), cause);
 }
 
 }  // namespace zem

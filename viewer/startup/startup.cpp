@@ -6,6 +6,7 @@
 #include "viewer/core/built_in_palette.h"
 #include "viewer/core/bytes.h"
 #include "viewer/core/file_rule.h"
+#include "viewer/core/terminal_notes.h"
 #include "viewer/presentation/glyph_font.h"
 #include "viewer/startup/launch_marker.h"
 
@@ -28,8 +29,12 @@ void ReadPathFile() {
   platform::FileClose(file);
 }
 
+// The hand-off file's length, for the terminal when the marker is wrong.
+i32 handoffLength = 0;
+
 void ReadHandoffFile() {
   platform::File file = OpenByRule(DataPath + "ZEMINIT.TMP");
+  handoffLength = platform::FileLength(file);
   uint8_t word[2] = {0, 0};
   ReadAt(file, 1, word, 2);
   PlayerNumber = LittleEndian16(word);
@@ -53,7 +58,10 @@ void ReadLauncherFiles() {
   ResetGlobalState();
   ReadPathFile();
   ReadHandoffFile();
-  if (launchMarker != kLaunchMarker) HandOffToCompanion();
+  if (launchMarker != kLaunchMarker) {
+    NoteNotLaunched(handoffLength);
+    HandOffToCompanion();
+  }
 }
 
 void StartScreen() {
