@@ -365,9 +365,9 @@ int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err
       out << SummaryJson(s) << "\n";
     }
     const bool fatal = !s.fatal.empty();
-    // The kept summaries hold no draws: clear() alone would keep every battle's room for them,
+    // The kept summaries hold no draws. Neither clear() nor assigning {} gives their room back,
     // gigabytes over a large file.
-    s.trace = {};
+    std::vector<TraceDraw>().swap(s.trace);
     summaries.push_back(std::move(s));
     if (fatal) {
       // The viewer's run has ended; battles after this one would never be shown.
