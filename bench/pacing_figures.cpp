@@ -18,10 +18,15 @@
 
 #include "kit/battle_writer.h"
 #include "kit/picture_writer.h"
+#include "kit/weapon_writer.h"
 #include "platform/common/pacing.h"
 #include "platform/common/run_state.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "tools/zemkit/battles_toml.h"
+#include "tools/zemkit/toml_support.h"
+#include "tools/zemkit/weapons_toml.h"
+#include "viewer/battles/battle_file.h"
 #include "viewer/combat/combat.h"
 #include "viewer/combat/debris.h"
 #include "viewer/combat/fighters.h"
@@ -113,17 +118,66 @@ FrameCount CountFrames(int colour, const std::function<void()>& body) {
   return count;
 }
 
+// The demo's battles, from its TOML, with its weapon tables written to the current directory.
+std::vector<zem::BattleRecordFields> ReadDemoBattles() {
+  const std::string source = ZEM_SOURCE_DIR;
+  const std::string path = source + "/demo/battles.toml";
+  const kit::Bytes file = zemkit::BuildBattleFile(zemkit::ReadTomlFile(path), path, false);
+  const zemkit::WeaponTables weapons =
+      zemkit::ReadWeaponTables(zemkit::ReadTomlFile(source + "/demo/weapons.toml"), "", false);
+  kit::WriteBeamSpecs("BEAMSPEC.DAT", weapons.beams);
+  kit::WriteTorpedoSpecs("TORPSPEC.DAT", weapons.torpedoes);
+  std::vector<zem::BattleRecordFields> battles;
+  const int count = file.size() >= 2 ? file[0] | file[1] << 8 : 0;
+  for (int k = 0; k < count && 2 + 100 * (k + 1) <= static_cast<int>(file.size()); ++k) {
+    battles.push_back(zem::DecodeBattleRecord(file.data() + 2 + 100 * k));
+  }
+  return battles;
+}
+
+// A battle's steps on the clock: from the start of its first step to the end of its last, and
+// how much of that its tones took (the notes play for as long as they last at any pace).
+struct BattleTime {
+  int steps = 0;
+  double seconds = 0;
+  double toneSeconds = 0;
+  double PerStep() const { return steps > 0 ? seconds / steps : 0; }
+  double SilentPerStep() const { return steps > 0 ? (seconds - toneSeconds) / steps : 0; }
+};
+BattleTime TimeBattle(const zem::BattleRecordFields& record) {
+  double first = -1, last = -1;
+  StartScreen([&](const uint8_t*) {
+    const double now = pacing::VirtualSeconds();
+    if (first < 0 && zem::stepCount >= 1) first = now;
+    if (zem::stepCount >= 1 && zem::CombatGoesOn()) last = now;
+  });
+  zem::BattleRecord = record;
+  try {
+    zem::RunCombat();
+  } catch (const platform::headless::RunEnded&) {
+  }
+  BattleTime time;
+  time.steps = zem::stepCount;
+  time.seconds = last - first;
+  for (const auto& tone : platform::headless::Tones()) {
+    if (tone.startSeconds >= first && tone.startSeconds < last) {
+      time.toneSeconds += tone.periods * platform::kTimerPeriodSeconds;
+    }
+  }
+  return time;
+}
+
 void AtRest() {
   zem::leftX = 305;
   zem::rightX = 335;
   zem::distance = 30;
 }
 
-// The pictures the combat screen draws (1 for both ships, the planets' and the wreck's); the
+// The pictures the combat screen draws (the ships', the planets', the emblems and the wreck); the
 // weapon tables and the font may stay missing.
 void WriteCombatFiles() {
   std::vector<std::optional<kit::Picture>> pictures;
-  for (int n = 1; n <= 60; ++n) {
+  for (int n = 1; n <= 151; ++n) {
     kit::Picture picture;
     picture.width = 32;
     picture.height = 24;
@@ -224,6 +278,33 @@ int main() {
   });
   Report("frames showing a fighter's launch (slot 8)", shortLaunch.longestShowing, 3, kNoLimit,
          "frames");
+
+  // The demo's fighter battles against its beam battle (battle 1) scaled to as many steps. The
+  // tones play for as long as they last (the strikes' hit sounds make most of them), so the
+  // clock's costs decide only the rest; of that, the launch animations and the explosions of
+  // lost fighters, which keep their own figures above, take more than the busy pauses.
+  const std::vector<zem::BattleRecordFields> demo = ReadDemoBattles();
+  if (demo.size() >= 11) {
+    const BattleTime beams = TimeBattle(demo[0]);
+    Report("demo battle 1 (beams, 1001 steps)", beams.seconds, 0, kNoLimit, "s");
+    for (const int number : {3, 4}) {
+      const BattleTime fighters = TimeBattle(demo[number - 1]);
+      char what[96];
+      std::snprintf(what, sizeof what, "demo battle %d (fighters, %d steps)", number,
+                    fighters.steps);
+      char more[96];
+      std::snprintf(more, sizeof more, "%.1f s of tones; the beam battle: %.1f s",
+                    fighters.toneSeconds, beams.PerStep() * fighters.steps);
+      Report(what, fighters.seconds, 0, kNoLimit, "s", more);
+      std::snprintf(what, sizeof what, "  without its tones, against the beam battle's");
+      Report(what, fighters.SilentPerStep() / beams.SilentPerStep(), 0, kNoLimit, "times");
+    }
+    const BattleTime longest = TimeBattle(demo[10]);
+    Report("demo battle 11 (beams, 2000 steps)", longest.seconds, 0, kNoLimit, "s");
+  } else {
+    std::fprintf(stderr, "the demo's battles could not be read\n");
+    ++failures;
+  }
 
   std::filesystem::current_path("/");
   std::filesystem::remove_all(scratch);

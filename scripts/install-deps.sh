@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libtomlplusplus-dev libgif-dev
   fonts-dejavu-core
-  xvfb xdotool xauth
+  xvfb xdotool xauth imagemagick
   clang libclang-rt-dev python3
 )
 

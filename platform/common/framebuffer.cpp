@@ -14,7 +14,7 @@ Screen screen;
 
 void ResetScreen() {
   std::memset(screen.pixels, 0, sizeof screen.pixels);
-  std::memset(screen.ghost, 0, sizeof screen.ghost);
+  ClearPhosphor();
   std::memset(screen.palette, 0, sizeof screen.palette);
   screen.modeSelected = false;
   screen.current = Point{};
@@ -26,7 +26,7 @@ using internal::screen;
 
 void ScreenSelectMode() {
   std::memset(screen.pixels, 0, sizeof screen.pixels);
-  std::memset(screen.ghost, 0, sizeof screen.ghost);
+  internal::ClearPhosphor();
   std::memset(screen.palette, 0, sizeof screen.palette);
   screen.modeSelected = true;
   backend::ModeSelected();
@@ -37,8 +37,10 @@ bool ScreenModeSelected() {
   return screen.modeSelected;
 }
 
+// A clear of the whole screen is a cut: what it wipes leaves no glow.
 void ScreenClear(int colour) {
-  internal::StoreSpan(0, 0, internal::kPixelCount, internal::AttributeOf(colour));
+  std::memset(screen.pixels, internal::AttributeOf(colour), sizeof screen.pixels);
+  internal::ClearPhosphor();
   pacing::ChargeDrawing(pacing::Work::kFill, internal::kPixelCount);
 }
 

@@ -1,6 +1,6 @@
-// The framebuffer as the shared part of the platform layer stores into it. Every store of a
-// non-zero colour is also kept in the ghost buffer until the next present, so that a pixel drawn
-// and erased between two frames still shows in the frame (see pacing.h).
+// The framebuffer as the shared part of the platform layer stores into it. A lit pixel that goes
+// dark (a store of colour 0 over a non-zero colour) leaves its colour and the clock of the moment
+// in the phosphor buffers, so that the frames show it a little longer (see pacing.h).
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,10 @@ constexpr int kPixelCount = kScreenWidth * kScreenHeight;
 
 struct Screen {
   uint8_t pixels[kPixelCount];
-  uint8_t ghost[kPixelCount];
+  // The phosphor: for a dark pixel that was lit, the colour it had and the pacing clock when it
+  // went dark; 0 where nothing glows.
+  uint8_t glow[kPixelCount];
+  double darkSince[kPixelCount];
   int32_t palette[kAttributeCount];
   bool modeSelected;
   Point current;
@@ -30,11 +33,22 @@ inline bool OnScreen(int x, int y) {
   return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
 }
 
+// The pacing clock, for the moment a pixel goes dark.
+double PhosphorClock();
+
+// Keeps what the pixel at `index` showed before it goes dark.
+inline void Darken(int index) {
+  const uint8_t lit = screen.pixels[index];
+  if (lit == 0) return;
+  screen.glow[index] = lit;
+  screen.darkSince[index] = PhosphorClock();
+}
+
 // Stores one attribute at an on-screen point.
 inline void StorePixel(int x, int y, uint8_t attribute) {
   const int index = y * kScreenWidth + x;
+  if (attribute == 0) Darken(index);
   screen.pixels[index] = attribute;
-  if (attribute != 0) screen.ghost[index] = attribute;
 }
 
 // The C library's block fill, called rather than expanded in place: the compiler's inline
@@ -44,8 +58,15 @@ inline void* (*const volatile fillBytes)(void*, int, std::size_t) = std::memset;
 // Stores a horizontal run of `length` on-screen pixels starting at (x, y).
 inline void StoreSpan(int x, int y, int length, uint8_t attribute) {
   const int index = y * kScreenWidth + x;
+  if (attribute == 0) {
+    for (int i = index; i < index + length; ++i) Darken(i);
+  }
   fillBytes(screen.pixels + index, attribute, static_cast<std::size_t>(length));
-  if (attribute != 0) fillBytes(screen.ghost + index, attribute, static_cast<std::size_t>(length));
+}
+
+// Forgets every glow: after a clear of the whole screen nothing of before shows.
+inline void ClearPhosphor() {
+  std::memset(screen.glow, 0, sizeof screen.glow);
 }
 
 }  // namespace platform::internal

@@ -20,7 +20,10 @@ namespace {
 //   - a torpedo that misses at rest (75 flight steps, each drawing and erasing a cross of about
 //     30 pixels) is visible in at least 10 successive frames;
 //   - a fighter's launch animation (about 30 to 110 points, each drawn and erased) shows in at
-//     least 3 frames.
+//     least 3 frames;
+//   - a fighter's landing (its lines held for 3000 counts) shows in about two frames, a strike's
+//     pause of 800 counts is half a frame: the strike's line already stands through its tone, so
+//     the pauses add little to what the fighters' sounds and drawing take.
 // A combat step of two ships erases and redraws two triangles and two shield circles and writes
 // about 70 text cells: about 4 points, 12 lines, 2 to 4 circles and 8 text writes, some 330
 // pixels. The particle effects are almost nothing but points, and the debris makes about 9.6
@@ -29,7 +32,9 @@ namespace {
 // torpedo's and the fighter's flicker, so they cost more than points.
 // Measured with bench/pacing_figures: 275 steps of two ships take 4.45 s and 510 steps against
 // a planet 8.83 s; an explosion 0.45 to 0.49 s; one ship's whole debris 2.72 to 2.86 s (its
-// particle steps 1.44 to 1.57 s); a missing torpedo shows in 26 frames, a launch in 5 to 11.
+// particle steps 1.44 to 1.57 s); a missing torpedo shows in 26 frames, a launch in 5 to 12. The
+// pause count was 50 us, which made demo battle 3 (241 steps) 64 s and battle 4 (250) 87 s; at
+// 10 us they take 56 s and 76 s, of which the tones are 30 s each.
 struct Cost {
   double perCallSeconds;
   double perUnitSeconds;
@@ -45,7 +50,7 @@ constexpr Cost kCosts[] = {
     {20e-6, 0.0},     // kPalette
     {2.1e-3, 0.0},    // kStep
 };
-constexpr double kPauseSecondsPerCount = 50e-6;
+constexpr double kPauseSecondsPerCount = 10e-6;
 // While fast-forward is held the clock advances this much of each cost, and every tone lasts one
 // timer period.
 constexpr double kFastForwardScale = 0.1;
@@ -58,8 +63,9 @@ struct State {
   int64_t framesPresented = 0;
   int64_t pixelsWritten = 0;
   uint64_t activity = 0;
-  bool dirty = false;       // drawn since the last present
-  bool ghostShown = false;  // the last frame showed pixels erased before it was presented
+  double lastPresentSeconds = 0;  // the clock at the last present
+  bool dirty = false;             // drawn since the last present
+  bool glowShown = false;         // the last frame showed pixels that had gone dark
   bool fastForward = false;
 };
 State state;
@@ -122,18 +128,31 @@ void ResetClock() {
 void PresentFrame() {
   auto& screen = internal::screen;
   if (!screen.modeSelected) return;
-  bool ghostShown = false;
+  const double now = state.clockSeconds;
+  bool glowShown = false;
   for (int i = 0; i < internal::kPixelCount; ++i) {
-    const bool erased = screen.pixels[i] == 0 && screen.ghost[i] != 0;
-    composed[i] = erased ? screen.ghost[i] : screen.pixels[i];
-    ghostShown |= erased;
+    const uint8_t lit = screen.pixels[i];
+    const uint8_t glow = screen.glow[i];
+    if (lit != 0 || glow == 0) {
+      composed[i] = lit;
+      continue;
+    }
+    // Dark since the last present, or for less than the decay time: it still glows.
+    const double since = screen.darkSince[i];
+    if (since >= state.lastPresentSeconds || now - since < kPhosphorDecaySeconds) {
+      composed[i] = glow;
+      glowShown = true;
+    } else {
+      composed[i] = 0;
+      screen.glow[i] = 0;
+    }
   }
-  backend::Present(composed, screen.palette, state.clockSeconds);
-  if (observer) observer(composed, screen.palette, state.clockSeconds);
+  backend::Present(composed, screen.palette, now);
+  if (observer) observer(composed, screen.palette, now);
   ++state.framesPresented;
-  std::memset(screen.ghost, 0, sizeof screen.ghost);
+  state.lastPresentSeconds = now;
   state.dirty = false;
-  state.ghostShown = ghostShown;
+  state.glowShown = glowShown;
 }
 
 void ChargeDrawing(Work work, int64_t units) {
@@ -179,10 +198,17 @@ void Pause(int counts) {
 
 void BeforeKeyWait() {
   PresentIfDrawn();
-  // The frame that stays up while the program waits is the screen itself: what was erased in
-  // the last interval fades at once.
-  if (mode == Mode::kModel && state.ghostShown) PresentFrame();
+  // The frame that stays up while the program waits is the screen itself: what still glows
+  // fades at once.
+  if (mode == Mode::kModel && state.glowShown) {
+    internal::ClearPhosphor();
+    PresentFrame();
+  }
   state.fastForward = backend::FastForward();
 }
 
 }  // namespace platform::pacing
+
+double platform::internal::PhosphorClock() {
+  return pacing::VirtualSeconds();
+}

@@ -3,10 +3,13 @@
 // frame is composed and handed to the backend, and the backend waits until the wall clock has
 // caught up. Before every tone, pause and key wait the frame drawn so far is presented.
 //
-// Persistence: a pixel drawn in a non-zero colour during a frame interval shows in that frame
-// even when it was erased again before the present, as on a phosphor screen; the frame after
-// shows only what is still drawn plus what its own interval drew. The frame that stays up while
-// the program waits for a key is the screen itself.
+// Persistence: a pixel that goes dark (is set to colour 0 over another colour) keeps glowing in
+// its last colour in the presented frames for kPhosphorDecaySeconds of the clock after it went
+// dark, and in any case in the first frame after it went dark, as on a phosphor screen: a pixel
+// drawn and erased between two frames shows in the frame, and a figure erased and redrawn a
+// little further on never drops out of a frame. Nothing glows longer than that. A clear of the
+// whole screen is a cut and leaves no glow. The frame that stays up while the program waits for a
+// key is the screen itself.
 //
 // Run state (clock, frame count) starts afresh with PlatformStartRun; the mode and the frame
 // observer are settings that stay as they are set.
@@ -26,6 +29,8 @@ Mode CurrentMode();
 
 // The virtual clock in seconds since the start of the run.
 double VirtualSeconds();
+// How long an erased pixel keeps glowing in the presented frames: about one frame.
+constexpr double kPhosphorDecaySeconds = 1.0 / 60.0;
 // Frames presented in this run.
 int64_t FramesPresented();
 // Pixels the drawing calls of this run have stored (a text cell counts its 8x16 pixels): the

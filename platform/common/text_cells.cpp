@@ -52,7 +52,7 @@ constexpr std::array<uint64_t, 256> SpreadRows() {
 constexpr std::array<uint64_t, 256> kSpread = SpreadRows();
 
 // A cell row is eight pixels, stored as one word: the glyph's pixels in the ink, the rest 0. The
-// ghost buffer takes the ink where a pixel is set (colour 0 leaves no ghost).
+// lit pixels that the new row leaves dark go to the phosphor.
 void PaintCell(int row, int column, uint8_t code) {
   static_assert(std::endian::native == std::endian::little, "pixel x is byte x of a row word");
   const uint8_t ink = internal::AttributeOf(text.colour);
@@ -60,18 +60,19 @@ void PaintCell(int row, int column, uint8_t code) {
   const int left = (column - 1) * kCellWidth;
   const int top = (row - 1) * kCellHeight;
   const uint8_t* glyph = internal::kCp437Font[code];
-  uint8_t* pixels = internal::screen.pixels + top * kScreenWidth + left;
-  uint8_t* ghost = internal::screen.ghost + top * kScreenWidth + left;
-  for (int y = 0; y < kCellHeight; ++y, pixels += kScreenWidth, ghost += kScreenWidth) {
-    const uint64_t mask = kSpread[glyph[y]];
+  int index = top * kScreenWidth + left;
+  for (int y = 0; y < kCellHeight; ++y, index += kScreenWidth) {
+    uint8_t* pixels = internal::screen.pixels + index;
+    const uint64_t mask = ink != 0 ? kSpread[glyph[y]] : 0;
+    uint64_t before;
+    std::memcpy(&before, pixels, sizeof before);
+    if ((before & ~mask) != 0) {
+      for (int x = 0; x < kCellWidth; ++x) {
+        if (((mask >> (8 * x)) & 0xFF) == 0) internal::Darken(index + x);
+      }
+    }
     const uint64_t word = mask & inkBytes;
     std::memcpy(pixels, &word, sizeof word);
-    if (ink != 0 && mask != 0) {
-      uint64_t shown;
-      std::memcpy(&shown, ghost, sizeof shown);
-      shown = (shown & ~mask) | word;
-      std::memcpy(ghost, &shown, sizeof shown);
-    }
   }
 }
 

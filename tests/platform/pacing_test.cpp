@@ -1,9 +1,10 @@
-// The pacing model: frames at 60 Hz of the virtual clock, persistence, presents before tones and
-// key waits, tone timing, fast-forward and the mode without pacing.
+// The pacing model: frames at 60 Hz of the virtual clock, the phosphor's persistence and decay,
+// presents before tones and key waits, tone timing, fast-forward and the mode without pacing.
 #include "platform/common/pacing.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -60,21 +61,62 @@ TEST_F(PacingTest, DrawingPresentsOneFrameInEachSixtiethOfASecond) {
   EXPECT_EQ(pacing::FramesPresented() - before, static_cast<int64_t>(frames.size()));
 }
 
-TEST_F(PacingTest, APixelDrawnAndErasedBetweenTwoFramesShowsInTheFirstOnly) {
+TEST_F(PacingTest, AnErasedPixelGlowsForTheDecayTimeAndThenFades) {
   platform::SetPixel(10, 10, 12);
-  platform::SetPixel(10, 10, 0);
+  platform::SetPixel(10, 10, 0);  // drawn and erased between two frames
   platform::SetPixel(11, 10, 7);
   platform::SetPixel(11, 10, 12);
+  platform::SetPixel(30, 30, 9);
   platform::ToneSilence(1);  // presents what was drawn so far
-  ASSERT_FALSE(frames.empty());
-  EXPECT_EQ(frames.front().At(10, 10), 12);
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames.back().At(10, 10), 12);
   EXPECT_EQ(frames.back().At(11, 10), 12);
+  EXPECT_EQ(frames.back().At(30, 30), 9);
+  const double erased = pacing::VirtualSeconds();
+  platform::SetPixel(30, 30, 0);  // lit at the frame before, erased now
   platform::SetPixel(20, 20, 5);
   platform::ToneSilence(1);
-  EXPECT_EQ(frames.back().At(10, 10), 0);
-  EXPECT_EQ(frames.back().At(11, 10), 12);
+  ASSERT_EQ(frames.size(), 2u);
+  ASSERT_LT(frames.back().seconds - erased, pacing::kPhosphorDecaySeconds);
+  EXPECT_EQ(frames.back().At(30, 30), 9);
+  EXPECT_EQ(frames.back().At(10, 10), 12);
   EXPECT_EQ(frames.back().At(20, 20), 5);
-  EXPECT_EQ(platform::GetPixel(10, 10), 0);  // the screen itself keeps no ghost
+  EXPECT_EQ(platform::GetPixel(10, 10), 0);  // the screen itself keeps no glow
+  EXPECT_EQ(platform::GetPixel(30, 30), 0);
+  // Once the decay time has passed, the next frame shows them dark.
+  while (pacing::VirtualSeconds() - erased < pacing::kPhosphorDecaySeconds)
+    platform::BusyPause(100);
+  platform::SetPixel(21, 20, 5);
+  platform::ToneSilence(1);
+  ASSERT_EQ(frames.size(), 3u);
+  ASSERT_GE(frames.back().seconds - erased, pacing::kPhosphorDecaySeconds);
+  EXPECT_EQ(frames.back().At(30, 30), 0);
+  EXPECT_EQ(frames.back().At(10, 10), 0);
+  EXPECT_EQ(frames.back().At(20, 20), 5);
+}
+
+TEST_F(PacingTest, EveryWayOfErasingLeavesTheGlowAndAClearOfTheScreenLeavesNone) {
+  const auto drawAll = [](int colour) {
+    platform::Line(100, 100, 140, 120, colour);
+    platform::Circle(200, 200, 10, colour);
+    platform::Box(300, 300, 320, 310, colour);
+    platform::FilledBox(400, 100, 410, 104, colour);
+    platform::TextSetColour(colour);
+    platform::TextLocate(20, 5);
+    platform::TextWrite("#");
+  };
+  drawAll(9);
+  pacing::PresentFrame();
+  const Frame lit = frames.back();
+  drawAll(0);
+  pacing::PresentFrame();
+  EXPECT_EQ(frames.back().attributes, lit.attributes);
+  drawAll(9);
+  pacing::PresentFrame();
+  platform::ScreenClear(0);
+  pacing::PresentFrame();
+  EXPECT_EQ(std::count(frames.back().attributes.begin(), frames.back().attributes.end(), 0),
+            platform::kScreenWidth * platform::kScreenHeight);
 }
 
 TEST_F(PacingTest, TonesAndPausesPresentFirstOnlyWhenSomethingWasDrawn) {

@@ -18,7 +18,9 @@ namespace {
 
 constexpr int kWidth = platform::kScreenWidth;
 constexpr int kHeight = platform::kScreenHeight;
-constexpr double kMergeSeconds = 0.02;
+// GIF delays count in hundredths of a second, and viewers slow down delays below 2.
+constexpr int kTicksPerSecond = 100;
+constexpr int kShortestDelay = 2;
 
 // A palette colour value's three 6-bit components as 8-bit RGB, packed.
 int32_t Rgb(int32_t value) {
@@ -48,19 +50,22 @@ struct GifRecording {
   GifFileType* file = nullptr;
   bool failed = false;
   std::vector<int32_t> canvas;  // the RGB each pixel shows once the pending frame is written
-  // The frame waiting for its delay: its rectangle, attributes and colours, and its start.
+  // The frame waiting for its delay: its rectangle, attributes and colours, and its start in
+  // hundredths of a second after the first frame's time.
   bool pending = false;
   Rect rect;
   std::vector<uint8_t> pixels;  // the whole screen's attributes of the frame
   int32_t palette[16] = {};
-  double start = 0;
+  bool started = false;
+  double origin = 0;  // the first frame's time
+  long start = 0;
 };
 
 namespace {
 
-void Write(GifRecording& gif, double seconds) {
+void Write(GifRecording& gif, long ticks) {
   if (gif.failed || !gif.pending) return;
-  const int delay = std::clamp(static_cast<int>(std::lround(seconds * 100)), 2, 65535);
+  const int delay = static_cast<int>(std::clamp<long>(ticks, kShortestDelay, 65535));
   // Disposal "leave in place": the next rectangle is drawn over this frame.
   const GifByteType control[4] = {0x04, static_cast<GifByteType>(delay & 0xFF),
                                   static_cast<GifByteType>(delay >> 8), 0};
@@ -135,12 +140,19 @@ void AddGifFrame(GifRecording& gif, const uint8_t* attributes, const int32_t* pa
     }
   }
   if (changed.empty()) return;  // the frame on show stays on, longer
-  if (gif.pending && seconds - gif.start >= kMergeSeconds) Write(gif, seconds - gif.start);
+  if (!gif.started) {
+    gif.started = true;
+    gif.origin = seconds;
+  }
+  // Each frame starts at its own time rounded to a hundredth, so the rounding never adds up: the
+  // delays up to any frame are within half a hundredth of the clock.
+  const long tick = std::lround((seconds - gif.origin) * kTicksPerSecond);
+  if (gif.pending && tick - gif.start >= kShortestDelay) Write(gif, tick - gif.start);
   if (gif.pending) {
     gif.rect.Add(changed);  // merged into the frame still waiting
   } else {
     gif.rect = changed;
-    gif.start = seconds;
+    gif.start = tick;
     gif.pending = true;
   }
   std::copy_n(attributes, gif.pixels.size(), gif.pixels.begin());
@@ -154,7 +166,7 @@ void AddGifFrame(GifRecording& gif, const uint8_t* attributes, const int32_t* pa
 }
 
 bool FinishGif(GifRecording& gif, double holdSeconds, std::string& error) {
-  Write(gif, holdSeconds);
+  Write(gif, std::lround(holdSeconds * kTicksPerSecond));
   int code = 0;
   const bool closed = EGifCloseFile(gif.file, &code) == GIF_OK;
   gif.file = nullptr;

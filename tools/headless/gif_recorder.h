@@ -1,7 +1,9 @@
 // An animated GIF of the presented frames, for zem-headless --gif. Each frame is written as the
 // rectangle whose colours changed since the frame before, with its own 16 colours and a delay
-// taken from the frames' times on the pacing clock; frames closer together than 20 ms are
-// merged, since GIF delays count in hundredths of a second.
+// taken from the frames' times on the pacing clock. Each frame starts at its time rounded to a
+// hundredth of a second (GIF delays count in hundredths), so the delays up to any frame stay
+// within half a hundredth of the clock; a frame that would start less than two hundredths after
+// the one before is merged into it (the later picture, shown from the earlier start).
 #pragma once
 
 #include <cstdint>

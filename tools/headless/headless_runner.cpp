@@ -147,9 +147,12 @@ HeadlessResult RunHeadless(const HeadlessOptions& options) {
       return result;
     }
   }
-  if (!framesDir.empty() || gif) {
+  if (!framesDir.empty() || gif || options.onFrame) {
     pacing::SetFrameObserver([&](const uint8_t* attributes, const int32_t* palette, double t) {
-      if (gif) AddGifFrame(*gif, attributes, palette, t);
+      if (gif && headless::KeysDelivered() >= options.gifAfterKeys) {
+        AddGifFrame(*gif, attributes, palette, t);
+      }
+      if (options.onFrame) options.onFrame(attributes, palette, t);
       if (framesDir.empty()) return;
       ++frameNumber;
       const auto ms = static_cast<long long>(std::floor(t * 1000.0));

@@ -21,6 +21,11 @@ struct HeadlessOptions {
   std::string framesDir;      // every presented frame: frame-000001-t0000017ms.png...
   std::string tonesPath;      // one line per tone or silence: "frequency periods"
   std::string gifPath;        // an animated GIF of the presented frames
+  // The GIF starts with the first frame presented once this many keys have been delivered
+  // (zem-headless --battle K: the K keys that pick battle K, so the GIF starts with the replay).
+  int gifAfterKeys = 0;
+  // Also given every presented frame, after the runner's own recorders; for tests.
+  platform::pacing::FrameObserver onFrame;
   // Act as the launcher first: PATH.DAT in the run's directory naming `dataDir` (with a trailing
   // '/' added when missing; an empty PATH.DAT without it) and ZEMINIT.TMP with the marker for
   // this player in the data directory.

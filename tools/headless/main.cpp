@@ -23,7 +23,9 @@ constexpr const char* kUsage =
     "  --screenshots DIR  a PNG of the screen at every key wait and at the end (0001.png ...)\n"
     "  --frames DIR       every presented frame (frame-NNNNNN-tNNNNNNNms.png)\n"
     "  --tones FILE       every tone and silence, one per line: frequency (0: silence) periods\n"
-    "  --gif FILE         an animated GIF of the presented frames, timed by the pacing clock\n"
+    "  --gif FILE         an animated GIF of the presented frames, timed by the pacing clock;\n"
+    "                     with --battle it starts at the first frame of the replay. Each GIF\n"
+    "                     frame holds only the rectangle that changed (coalesce to rebuild)\n"
     "  --battle K         press Down K-1 times and P before the key script: replays battle K\n"
     "  --player N         first write the launcher's files: PATH.DAT naming the data directory\n"
     "                     and ZEMINIT.TMP for player N in it\n"
@@ -80,6 +82,7 @@ int main(int argc, char** argv) {
     std::string picks;
     for (int k = 1; k < battle; ++k) picks += "DOWN ";
     options.keys = picks + "P " + options.keys;
+    options.gifAfterKeys = battle;  // the GIF starts with the replay
   }
 
   const runner::HeadlessResult result = runner::RunHeadless(options);
