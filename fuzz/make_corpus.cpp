@@ -210,6 +210,28 @@ void PngSeeds() {
 
 }  // namespace
 
+// zemkit check: player, PATH.DAT, archive, font and battle file, each after its length.
+void CheckSeeds() {
+  const auto seed = [](const char* name, int player, std::string_view path, int pictures, bool font,
+                       const Bytes& battles) {
+    Bytes input = Words({player});
+    input.push_back(static_cast<uint8_t>(path.size()));
+    Append(input, path);
+    const Bytes archive = kit::EncodePictureArchive(fuzzsupport::SamplePictures(pictures));
+    kit::Put16(input, static_cast<int>(archive.size()));
+    Append(input, archive);
+    const Bytes glyphs = font ? kit::EncodeGlyphFont(fuzzsupport::SampleGlyphs()) : Bytes{};
+    kit::Put16(input, static_cast<int>(glyphs.size()));
+    Append(input, glyphs);
+    Append(input, battles);
+    Seed("kit_check", name, input);
+  };
+  const auto battles = fuzzsupport::SampleBattles(1);
+  seed("sound", 1, "data/", 8, true, kit::EncodeBattleFile(3, battles));
+  seed("short-count", 1, "", 2, true, kit::EncodeBattleFile(7, {battles[0]}));
+  seed("no-font", 12, "data/", 1, false, Bytes{5});
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_corpus DIR\n");
@@ -224,5 +246,6 @@ int main(int argc, char** argv) {
   TomlSeeds();
   PngSeeds();
   BdfSeeds();
+  CheckSeeds();
   return 0;
 }

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config dpkg-dev
   libsdl2-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libtomlplusplus-dev libgif-dev

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/make-demo.sh BUILD_DIR: makes the demo game folder BUILD_DIR/demo-game from the demo's
 # sources in demo/, with the zemkit of that build: ZEM and TOKSTUB, TECH.MOF from DejaVu Sans
-# Bold, RESOURCE.PLN from the drawn pictures, BEAMSPEC.DAT and TORPSPEC.DAT, and the data folder
+# Bold (with its up and down arrows at "|" and "~"), RESOURCE.PLN from the drawn pictures (and a
+# contact sheet that numbers them), BEAMSPEC.DAT and TORPSPEC.DAT, and the data folder
 # data/ with player 1's battle file ZEM1.DAT. Start it with
 #   BUILD_DIR/tools/zemkit/zemkit launch --player 1 --data BUILD_DIR/demo-game/data --game BUILD_DIR/demo-game
 set -euo pipefail
@@ -35,7 +36,8 @@ if [ -x "$build/ZEM" ]; then
 else
   echo "make-demo: $build/ZEM was not built (no SDL backend); the folder serves zem-headless only" >&2
 fi
-"$zemkit" font "$font" -o "$game/TECH.MOF"
+# The browser's key hints name Up and Down "|" and "~": the font draws the face's arrows there.
+"$zemkit" font "$font" -o "$game/TECH.MOF" --char 124=U+2191 --char 126=U+2193
 "$zemkit" art "$source/demo/art.toml" -o "$game/source/pictures" --sheet "$game/source/contact-sheet.png"
 "$zemkit" pictures "$game/source/pictures/pictures.toml" -o "$game/RESOURCE.PLN"
 "$zemkit" weapons "$source/demo/weapons.toml" -o "$game"

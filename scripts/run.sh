@@ -12,7 +12,10 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j"$(nproc)"
 
 build=build/default
-scripts/make-demo.sh "$build"
+# The build makes the demo game folder (demo/CMakeLists.txt runs scripts/make-demo.sh).
+if [ ! -d "$build/demo-game" ]; then
+  scripts/make-demo.sh "$build"
+fi
 game=$(cd "$build/demo-game" && pwd)
 zemkit=$(cd "$build/tools/zemkit" && pwd)/zemkit
 headless=$(cd "$build/tools/headless" && pwd)/zem-headless

@@ -28,3 +28,13 @@ if(TARGET zem-report)
   set_tests_properties(ZemReport.HelpListsTheOptionsAndTheJsonKeys PROPERTIES
     PASS_REGULAR_EXPRESSION "usage: zem-report .*--battle K.*--player N.*--trace.*--text.*JSON keys.*winner")
 endif()
+
+# --- the Debian package: made with CPack, unpacked into a scratch root, the demo run from it ---
+find_program(ZEM_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(TARGET ZEM AND TARGET zem_demo AND ZEM_DPKG_SHLIBDEPS)
+  add_test(NAME Packaging.DebInstallsAndRunsTheDemo
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/packaging/deb_test.sh ${CMAKE_BINARY_DIR})
+  # Packing and unpacking load every core for a few seconds; alone, it cannot starve the tests
+  # that time real sound or windows.
+  set_tests_properties(Packaging.DebInstallsAndRunsTheDemo PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
+endif()

@@ -5,7 +5,9 @@
 #include <map>
 #include <set>
 
+#include "platform/common/cp437_font.h"
 #include "tools/zemkit/art_settings.h"
+#include "tools/zemkit/art_sheet.h"
 #include "tools/zemkit/art_ships.h"
 #include "tools/zemkit/kit_error.h"
 #include "tools/zemkit/picture_archive.h"
@@ -96,6 +98,46 @@ TEST(ZemkitArt, SettingsThatNameNothingAreRefused) {
       got = e.what();
     }
     EXPECT_NE(got.find(message), std::string::npos) << got;
+  }
+}
+
+TEST(ZemkitArt, TheContactSheetNumbersEveryPictureAsTheArchiveDoes) {
+  const auto orders = DemoOrders();
+  std::vector<IndexedImage> images;
+  for (const auto& order : orders) images.push_back(DrawOrder(order));
+  const auto sheet = SheetPictures(orders, images);
+  // Every picture once, by number, labelled with its number and kind; planets then in three
+  // planet colours each.
+  std::map<int, std::string> labels;
+  int last = 0;
+  for (const auto& picture : sheet) {
+    if (picture.label.empty()) continue;  // the row's padding
+    const int number = std::stoi(picture.label.substr(1));
+    const std::string kind = picture.label.substr(picture.label.find(' ') + 1);
+    if (kind == "cold" || kind == "temperate" || kind == "hot") continue;
+    EXPECT_GT(number, last) << picture.label;
+    last = number;
+    labels[number] = kind;
+  }
+  EXPECT_EQ(labels.size(), orders.size());
+  for (const auto& order : orders) EXPECT_TRUE(labels.count(order.number)) << order.number;
+  EXPECT_EQ(labels[51], "wreck");
+  EXPECT_EQ(labels[21], "emblem");
+  EXPECT_EQ(labels[1], "planet");
+
+  // The label is written under its picture in the text cells' characters: "#7" in the first
+  // cell puts the glyphs of '#' and '7' from (4, 98).
+  const RgbImage image = DrawContactSheet({{images[0], "#7"}}, 1, 1);
+  for (int c = 0; c < 2; ++c) {
+    const auto& glyph = platform::internal::kCp437Font[static_cast<uint8_t>("#7"[c])];
+    for (int row = 0; row < 16; ++row) {
+      for (int column = 0; column < 8; ++column) {
+        const std::size_t at =
+            (static_cast<std::size_t>(98 + row) * image.width + 4 + 8 * c + column) * 3;
+        const bool lit = image.rgb[at] > 100;
+        EXPECT_EQ(lit, (glyph[row] & (0x80 >> column)) != 0) << c << " " << row << " " << column;
+      }
+    }
   }
 }
 

@@ -1,6 +1,8 @@
 // Glyph fonts from BDF and outline fonts, read back by the viewer's font loader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <filesystem>
 #include <string>
 
@@ -177,6 +179,52 @@ TEST(ZemkitFont, TheDemoFaceGivesEveryPrintableCharacterANaturalWidth) {
   EXPECT_FALSE(GlyphsFit(RenderOutlineFont(face, 20, map), why));
   EXPECT_NE(why.find("reaches row"), std::string::npos) << why;
 }
+
+#ifdef ZEM_DEMO_GAME_DIR
+// Whether a glyph is an arrow: a stem of one width under (or over) a head that is at least
+// twice as wide and widens from its point, the head's widest row nearer to the point than the
+// stem's far end.
+bool IsArrow(const std::array<uint16_t, zem::kGlyphRows + 1>& rows, bool up) {
+  std::vector<int> widths;  // ink columns of each inked row, top to bottom
+  for (int r = 1; r <= zem::kGlyphRows; ++r) {
+    if (rows[r] != 0) widths.push_back(std::popcount(rows[r]));
+  }
+  if (widths.size() < 6) return false;
+  if (!up) std::reverse(widths.begin(), widths.end());
+  const auto widest = std::max_element(widths.begin(), widths.end());
+  const int stem = widths.back();
+  const std::size_t head = static_cast<std::size_t>(widest - widths.begin());
+  if (head >= widths.size() / 2 || *widest < 2 * stem || widths.front() >= *widest) return false;
+  // Below the head, the stem keeps its width to the end.
+  return std::all_of(widths.begin() + static_cast<std::ptrdiff_t>(head) + 2, widths.end(),
+                     [stem](int w) { return w == stem; });
+}
+
+TEST(ZemkitFont, TheDemoFontDrawsTheKeyHintsArrowsForUpAndDown) {
+  // The browser's hints "< | = Previous >" and "< ~ = Next >" stand for the Up and Down keys.
+  zemtest::ScratchRun run;
+  std::filesystem::copy_file(std::string(ZEM_DEMO_GAME_DIR) + "/TECH.MOF", run.Path("TECH.MOF"));
+  zem::LoadGlyphFont("TECH.MOF");
+  EXPECT_TRUE(IsArrow(zem::glyphRows[Glyph('|')], true));
+  EXPECT_TRUE(IsArrow(zem::glyphRows[Glyph('~')], false));
+  EXPECT_FALSE(IsArrow(zem::glyphRows[Glyph('|')], false));
+  // Letters are not arrows, and the rest of the font keeps its characters.
+  for (char c : {'A', 'T', 'l', '!'}) EXPECT_FALSE(IsArrow(zem::glyphRows[Glyph(c)], true)) << c;
+  const std::string face = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  if (!std::filesystem::exists(face)) return;
+  const kit::GlyphRows plain = PlaceGlyphs(RenderOutlineFont(face, 14, DefaultCodeMap()));
+  // The face's own '|' is a plain stem, no arrow.
+  std::array<uint16_t, zem::kGlyphRows + 1> bar{};
+  std::copy(plain['|' - 33].begin(), plain['|' - 33].end(), bar.begin() + 1);
+  EXPECT_FALSE(IsArrow(bar, true));
+  for (int code = 33; code <= 126; ++code) {
+    if (code == '|' || code == '~') continue;
+    for (int r = 1; r <= zem::kGlyphRows; ++r) {
+      ASSERT_EQ(zem::glyphRows[code - 32][r], plain[code - 33][r - 1]) << "code " << code;
+    }
+  }
+}
+#endif
 
 TEST(ZemkitFont, CodeMappingsAreRefusedWhenMalformed) {
   CodeMap map = DefaultCodeMap();

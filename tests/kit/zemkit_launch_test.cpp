@@ -57,8 +57,16 @@ TEST(ZemkitLaunch, StartsTheGameFoldersViewerInThatFolder) {
   }
   fs::permissions(dir.File("game/ZEM"), fs::perms::owner_all);
   const std::string zemkit = ZEMKIT_PATH;
-  EXPECT_EQ(Shell(zemkit + " launch --player 3 --data data --game game"), 7);
+  EXPECT_EQ(Shell(zemkit + " launch --player 3 --data data --game game 2> check.txt"), 7);
   EXPECT_EQ(Text(dir.File("game/started.txt")), dir.path() + "/game\n" + dir.path() + "/data/");
+  // The folder was checked first, and what the check found went to stderr, one finding a
+  // line; the viewer started all the same.
+  const std::string check = Text(dir.File("check.txt"));
+  EXPECT_NE(check.find("zemkit launch: game/TECH.MOF: every screen: missing"), std::string::npos)
+      << check;
+  EXPECT_NE(check.find("zemkit launch: " + dir.path() + "/data/ZEM3.DAT: player 3: missing"),
+            std::string::npos)
+      << check;
 
   // Refused: a player outside 1..11 (unless --unchecked), a game folder without ZEM.
   EXPECT_EQ(Shell(zemkit + " launch --player 12 --data data --game game 2>/dev/null"), 1);

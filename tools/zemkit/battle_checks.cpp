@@ -9,13 +9,14 @@ void Range(std::vector<FieldProblem>& out, const char* name, long value, long lo
   std::string message = std::string(name) + " = " + std::to_string(value) + " is outside " +
                         std::to_string(low) + ".." + std::to_string(high);
   if (condition != nullptr) message += std::string(" (") + condition + ")";
-  out.push_back({name, message});
+  out.push_back({name, message, std::to_string(low) + ".." + std::to_string(high)});
 }
 
 void AtLeast(std::vector<FieldProblem>& out, const char* name, long value, long low) {
   if (value >= low) return;
-  out.push_back({name, std::string(name) + " = " + std::to_string(value) + " is below " +
-                           std::to_string(low)});
+  out.push_back(
+      {name, std::string(name) + " = " + std::to_string(value) + " is below " + std::to_string(low),
+       std::to_string(low) + " or more"});
 }
 
 struct SideFields {

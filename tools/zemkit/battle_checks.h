@@ -11,6 +11,7 @@ namespace zemkit {
 struct FieldProblem {
   std::string field;    // the field's name
   std::string message;  // e.g. "leftOwner = 12 is outside 1..11"
+  std::string wanted;   // the values it may take, e.g. "1..11" or "1 or more"
 };
 
 // Every field out of its range, in record order; empty when the record is sound.

@@ -32,7 +32,8 @@ int RunArt(Arguments args, std::ostream& out) {
            "(number, symbol, colour) and [[wreck]] (number, seed) tables. The same settings "
            "always\n"
            "give the same pictures. --sheet also writes a contact sheet: every picture in its own\n"
-           "colours, then each planet in the cold, temperate and hot planet colours.\n"
+           "colours under its number (the one a battle's picture field names), then each planet\n"
+           "in the cold, temperate and hot planet colours.\n"
         << "\nhulls:" << Names(art::HullNames()) << "\nlooks:" << Names(art::PlanetLooks())
         << "\nsymbols:" << Names(art::EmblemSymbols()) << "\n";
     return 0;
@@ -45,37 +46,20 @@ int RunArt(Arguments args, std::ostream& out) {
   std::error_code error;
   std::filesystem::create_directories(*dir, error);
   std::string manifest = "# Pictures drawn by zemkit art from " + args[0] + ".\n";
-  std::vector<IndexedImage> own, planets;
+  std::vector<IndexedImage> images;
   for (const auto& order : orders) {
-    const IndexedImage image = art::DrawOrder(order);
+    images.push_back(art::DrawOrder(order));
     const std::string name = art::OrderFileName(order);
-    WriteIndexedPng((std::filesystem::path(*dir) / name).string(), image);
+    WriteIndexedPng((std::filesystem::path(*dir) / name).string(), images.back());
     manifest +=
         "\n[[picture]]\nnumber = " + std::to_string(order.number) + "\nfile = \"" + name + "\"\n";
-    own.push_back(image);
-    if (order.kind == art::Kind::kPlanet) {
-      for (int t : {20, 60, 90}) {
-        IndexedImage tinted = image;
-        const auto colours = art::PlanetColoursAt(t);
-        for (int a = 1; a <= 5; ++a) {
-          for (int c = 0; c < 3; ++c) {
-            const int v = colours[a - 1][c];
-            tinted.palette[a][c] = static_cast<uint8_t>((v << 2) | (v >> 4));
-          }
-        }
-        planets.push_back(tinted);
-      }
-    }
   }
   const std::string manifestPath = (std::filesystem::path(*dir) / "pictures.toml").string();
   std::ofstream file(manifestPath, std::ios::binary);
   file << manifest;
   if (!file) throw KitError(manifestPath + ": cannot be written");
   if (sheet) {
-    std::vector<IndexedImage> all = own;
-    while (all.size() % 9 != 0) all.push_back({});
-    all.insert(all.end(), planets.begin(), planets.end());
-    art::WriteContactSheet(*sheet, all, 9, 1);
+    art::WriteContactSheet(*sheet, art::SheetPictures(orders, images), art::kSheetColumns, 1);
   }
   out << *dir << ": " << orders.size() << " pictures\n";
   return 0;

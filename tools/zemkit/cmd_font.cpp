@@ -20,7 +20,9 @@ constexpr const char* kHelp =
     "that starts with STARTFONT; --size does not apply). Each glyph's leftmost ink is put in\n"
     "column 1 and the font's highest ink in row 2 on a common baseline, so the viewer measures\n"
     "natural proportional widths. Codes 33..126 are their ASCII characters; 127 and 128 are\n"
-    "empty unless --char gives them one (e.g. --char 128=U+2022).\n"
+    "empty unless --char gives them one (e.g. --char 128=U+2022). --char also takes any code's\n"
+    "glyph from another character of the font: --char 124=U+2191 --char 126=U+2193 draws the\n"
+    "up and down arrows at \"|\" and \"~\", which the browser's key hints show for Up and Down.\n"
     "Without --size, the largest size from 16 down whose glyphs all fit is taken.\n";
 
 bool IsBdf(const std::string& path) {

@@ -1,5 +1,6 @@
 #include "tools/zemkit/battle_checks.h"
 #include "tools/zemkit/commands.h"
+#include "tools/zemkit/game_check.h"
 #include "tools/zemkit/kit_error.h"
 #include "tools/zemkit/launch.h"
 
@@ -15,11 +16,13 @@ constexpr const char* kHelp =
     "The launcher. Writes PATH.DAT (DIR's absolute path with a closing '/', no line end) into\n"
     "the game folder (default: the current folder) and ZEMINIT.TMP (player N and the marker)\n"
     "into the data folder, then changes to the game folder and replaces itself with its ZEM.\n"
-    "--no-start writes the two files only. N is 1..11 unless --unchecked (any 16-bit value).\n";
+    "--no-start writes the two files only. N is 1..11 unless --unchecked (any 16-bit value).\n"
+    "Before the viewer starts, the folder is looked through as by zemkit check; its findings go\n"
+    "to stderr, and the viewer starts all the same.\n";
 
 }  // namespace
 
-int RunLaunch(Arguments args, std::ostream& out) {
+int RunLaunch(Arguments args, std::ostream& out, std::ostream& err) {
   if (TakeFlag(args, "--help")) {
     out << kHelp;
     return 0;
@@ -40,6 +43,15 @@ int RunLaunch(Arguments args, std::ostream& out) {
                    " is outside 1..11; --unchecked writes it anyway");
   }
   PrepareLaunch(*player, *data, game);
+  // What the check finds, or what stops it, is for the terminal: the viewer starts anyway.
+  try {
+    for (const auto& finding : CheckGameFolder({game, *data, *player})) {
+      err << "zemkit launch: " << FormatFinding(finding) << "\n";
+    }
+  } catch (const KitError& e) {
+    err << "zemkit launch: the check stopped: " << e.what() << "\n";
+  }
+  err.flush();
   if (noStart) return 0;
   out.flush();
   StartViewer(game);

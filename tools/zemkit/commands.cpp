@@ -12,7 +12,8 @@ constexpr const char* kOverview =
     "  pictures  RESOURCE.PLN from indexed PNGs, or an archive extracted to PNGs\n"
     "  art       the demo's ship, planet, emblem and wreck pictures as PNGs\n"
     "  weapons   BEAMSPEC.DAT and TORPSPEC.DAT from TOML\n"
-    "  launch    write PATH.DAT and ZEMINIT.TMP and start the viewer\n";
+    "  check     what in a game folder would stop the viewer or show nothing\n"
+    "  launch    write PATH.DAT and ZEMINIT.TMP, check the folder and start the viewer\n";
 
 }  // namespace
 
@@ -29,7 +30,8 @@ int RunZemkit(Arguments args, std::ostream& out, std::ostream& err) {
     if (command == "pictures") return RunPictures(args, out, err);
     if (command == "art") return RunArt(args, out);
     if (command == "weapons") return RunWeapons(args, out);
-    if (command == "launch") return RunLaunch(args, out);
+    if (command == "check") return RunCheck(args, out);
+    if (command == "launch") return RunLaunch(args, out, err);
     err << "zemkit: unknown command '" << command << "'\n" << kOverview;
     return 2;
   } catch (const KitError& e) {

@@ -16,6 +16,7 @@ int RunFont(Arguments args, std::ostream& out);
 int RunPictures(Arguments args, std::ostream& out, std::ostream& err);
 int RunArt(Arguments args, std::ostream& out);
 int RunWeapons(Arguments args, std::ostream& out);
-int RunLaunch(Arguments args, std::ostream& out);
+int RunLaunch(Arguments args, std::ostream& out, std::ostream& err);
+int RunCheck(Arguments args, std::ostream& out);
 
 }  // namespace zemkit

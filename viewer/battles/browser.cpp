@@ -88,10 +88,7 @@ i16 PlayerEmblem(i16 player) {
   return kEmblems[player];
 }
 
-void ShowBattle(BrowserState& state) {
-  ReadBattleRecord(state.currentBattle);
-  WriteBattleLines(state);
-
+void ChooseBattlePicture(BrowserState& state) {
   // Without a matching owner the picture of the battle shown before stays chosen.
   state.planetLook = 0;
   if (PlayerNumber == BattleRecord.leftOwner) {
@@ -103,6 +100,13 @@ void ShowBattle(BrowserState& state) {
       state.planetLook = 1;
     }
   }
+}
+
+void ShowBattle(BrowserState& state) {
+  ReadBattleRecord(state.currentBattle);
+  WriteBattleLines(state);
+
+  ChooseBattlePicture(state);
   if (state.shownPicture > 0)
     DrawPicture(250, 250, state.shownPicture, kNoFrame, kSetPalette, kComputeColourValue);
   if (state.planetLook == 1) ApplyPlanetColours();

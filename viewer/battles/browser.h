@@ -16,6 +16,11 @@ struct BrowserState {
   i16 planetLook = 0;
 };
 
+// The picture rule of a battle shown, on the record in BattleRecord: the player's own side's
+// picture (a planet's through its planet picture, with planetLook set); without a matching
+// owner shownPicture keeps the picture chosen before.
+void ChooseBattlePicture(BrowserState& state);
+
 // Shows the battles and returns with the chosen one in BattleRecord; Esc hands off to TOKSTUB.
 void BrowseBattles();
 

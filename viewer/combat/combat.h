@@ -5,6 +5,9 @@
 
 namespace zem {
 
+// The picture the ending shows in place of a destroyed ship.
+constexpr i16 kWreckPicture = 51;
+
 // Plays the battle in BattleRecord; returns after the final key, or at once on Esc.
 void RunCombat();
 

@@ -17,8 +17,6 @@
 namespace zem {
 namespace {
 
-constexpr i16 kWreckPicture = 51;
-
 void FlashCapture() {
   for (int flash = 0; flash < 40; ++flash) {
     platform::Line(leftX, 90, rightX, 90, 15);

@@ -19,17 +19,17 @@ constexpr int kPaletteWord = kImageWords;               // first palette word, 0
 constexpr int kAreaWidth = 105;
 constexpr int kAreaHeight = 93;
 
-// Whether the image described by the buffer's header can be put at (x, y): it must hold at
-// least one pixel, its rows must end before the palette and it must stay on the screen.
-bool ImageFits(int x, int y, const std::array<uint16_t, kBufferWords>& words) {
-  const int64_t width = static_cast<int16_t>(words[0]);
-  const int64_t height = static_cast<int16_t>(words[1]);
+}  // namespace
+
+bool PictureFits(int x, int y, int width, int height) {
   if (width <= 0 || height <= 0) return false;
-  const int64_t rowBytes = 4 * ((width + 7) / 8);
+  const int64_t rowBytes = 4 * ((static_cast<int64_t>(width) + 7) / 8);
   if (4 + height * rowBytes > kPicturePaletteOffset) return false;
   if (x < 0 || y < 0) return false;
   return x + width <= platform::kScreenWidth && y + height <= platform::kScreenHeight;
 }
+
+namespace {
 
 // The terminal's account of a picture that cannot be put: who asked for which number, and what
 // the archive of `archiveLength` bytes holds there.
@@ -96,7 +96,7 @@ void DrawPicture(i16 x, i16 y, i16 picture, i16 frameFlag, i16 setPaletteFlag, i
     if (setPaletteFlag == 1) platform::SetPaletteAttribute(a, colourValue);
   }
 
-  if (!ImageFits(x, y, words)) {
+  if (!PictureFits(x, y, static_cast<int16_t>(words[0]), static_cast<int16_t>(words[1]))) {
     FatalFailure(platform::Failure::kIllegalFunctionCall,
                  PictureCause(x, y, picture, archiveLength, words));
   }

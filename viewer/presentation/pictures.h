@@ -9,6 +9,11 @@ constexpr int kPictureRecordSize = 5537;
 constexpr int kPictureBlockSize = 5330;
 constexpr int kPicturePaletteOffset = 5300;
 
+// Whether an image of `width` by `height` pixels, as a record's header gives them, can be put
+// at (x, y): it holds at least one pixel, its rows end before the record's palette and it stays
+// on the screen. DrawPicture stops with "Illegal function call" when it cannot.
+bool PictureFits(int x, int y, int width, int height);
+
 // The flags as callers name them. The frame counts when non-zero, the other two when exactly 1.
 constexpr i16 kNoFrame = 0;
 constexpr i16 kFrame = 1;

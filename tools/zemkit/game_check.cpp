@@ -1,0 +1,344 @@
+// `zemkit check`, the folder as a whole: where the data folder and the player come from, the
+// font, the picture archive and its wreck and emblem, the weapon tables and the two programs.
+#include "tools/zemkit/game_check.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/platform.h"
+#include "tools/zemkit/game_check_parts.h"
+#include "tools/zemkit/kit_error.h"
+#include "tools/zemkit/launch.h"
+#include "tools/zemkit/toml_support.h"
+#include "viewer/battles/battle_file.h"
+#include "viewer/battles/browser.h"
+#include "viewer/combat/combat.h"
+#include "viewer/presentation/pictures.h"
+#include "viewer/startup/launch_marker.h"
+
+namespace zemkit {
+namespace check {
+
+namespace fs = std::filesystem;
+
+std::string InGame(const GameFiles& files, const std::string& name) {
+  return (fs::path(files.game) / name).string();
+}
+
+std::pair<int, int> PictureSize(const GameFiles& files, int number) {
+  uint8_t header[4] = {0, 0, 0, 0};
+  std::ifstream in(files.archivePath, std::ios::binary);
+  const std::uintmax_t offset = static_cast<std::uintmax_t>(number - 1) * zem::kPictureRecordSize;
+  if (in && number >= 1 && offset < files.archiveBytes) {
+    in.seekg(static_cast<std::streamoff>(offset));
+    in.read(reinterpret_cast<char*>(header), 4);
+  }
+  const auto word = [&](int at) {
+    return static_cast<int16_t>(static_cast<uint16_t>(header[at] | (header[at + 1] << 8)));
+  };
+  return {word(0), word(2)};
+}
+
+int WholePictures(const GameFiles& files) {
+  return static_cast<int>(files.archiveBytes / zem::kPictureRecordSize);
+}
+
+std::optional<std::string> PictureProblem(const GameFiles& files, int number, int x, int y,
+                                          const std::string& where) {
+  const std::string stop = std::string(": the viewer stops with \"") +
+                           platform::FailureMessage(platform::Failure::kIllegalFunctionCall) +
+                           "\" when " + where + " draws it";
+  if (number < 1) {
+    return "picture " + std::to_string(number) + " is below 1: the viewer stops with \"" +
+           platform::FailureMessage(platform::Failure::kBadRecordNumber) + "\" when " + where +
+           " draws it";
+  }
+  const auto [width, height] = PictureSize(files, number);
+  if (zem::PictureFits(x, y, width, height)) return std::nullopt;
+  if (number > WholePictures(files)) {
+    return "picture " + std::to_string(number) + " is beyond the archive, which holds " +
+           std::to_string(WholePictures(files)) + stop;
+  }
+  if (width <= 0 || height <= 0) {
+    return "picture " + std::to_string(number) + " is an empty record of the archive" + stop;
+  }
+  return "picture " + std::to_string(number) + " is " + std::to_string(width) + " by " +
+         std::to_string(height) + " pixels and does not fit at (" + std::to_string(x) + ", " +
+         std::to_string(y) + ")" + stop;
+}
+
+bool GlyphHasInk(const GameFiles& files, int code) {
+  if (code < 33 || code > 32 + zem::kGlyphCount) return false;
+  const std::size_t first = static_cast<std::size_t>(code - 33) * zem::kGlyphRows;
+  for (std::size_t r = 0; r < static_cast<std::size_t>(zem::kGlyphRows); ++r) {
+    if (files.glyphWords[first + r] != 0) return true;
+  }
+  return false;
+}
+
+std::optional<std::uintmax_t> SizeOf(const std::string& path) {
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) return std::nullopt;
+  const auto size = fs::file_size(path, error);
+  if (error) return std::nullopt;
+  return size;
+}
+
+kit::Bytes ReadPrefix(const std::string& path, std::size_t limit) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw KitError(path + ": cannot be read");
+  kit::Bytes bytes(limit);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(limit));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
+namespace {
+
+// The platform's rule for the program the viewer starts: a regular, executable file.
+bool IsProgram(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+std::string Quote(const std::string& bytes) {
+  return QuoteBytes(bytes);
+}
+
+const char* kLaunchFix = "start the viewer with zemkit launch --player N --data DIR --game GAME";
+
+// DataPath as the viewer reads it from the game folder's PATH.DAT: every byte, as many as the
+// low 16 bits of the length say. Empty when there is no PATH.DAT.
+std::string PathDatPrefix(const std::string& path) {
+  const auto size = SizeOf(path);
+  if (!size) return "";
+  const int16_t count = static_cast<int16_t>(*size & 0xFFFF);
+  if (count <= 0) return "";
+  const kit::Bytes bytes = ReadPrefix(path, static_cast<std::size_t>(count));
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Where a name under DataPath lands, seen from outside the game folder.
+std::string UnderData(const GameFiles& files, const std::string& prefix, const std::string& name) {
+  if (!prefix.empty() && prefix.front() == '/') return prefix + name;
+  return InGame(files, prefix + name);
+}
+
+void CheckFont(GameFiles& files, std::vector<Finding>& out) {
+  files.fontPath = InGame(files, "TECH.MOF");
+  files.glyphWords.assign(static_cast<std::size_t>(zem::kGlyphCount) * zem::kGlyphRows, 0);
+  const char* fix = "zemkit font FONT.ttf -o GAME/TECH.MOF";
+  const auto size = SizeOf(files.fontPath);
+  if (!size) {
+    out.push_back({files.fontPath, "every screen", "",
+                   "missing: the viewer creates it empty and every title, name and key hint "
+                   "drawn in its font is invisible",
+                   fix});
+    return;
+  }
+  const kit::Bytes bytes = ReadPrefix(files.fontPath, files.glyphWords.size() * 2);
+  for (std::size_t w = 0; w < files.glyphWords.size() && 2 * w + 1 < bytes.size(); ++w) {
+    files.glyphWords[w] = static_cast<uint16_t>(bytes[2 * w] | (bytes[2 * w + 1] << 8));
+  }
+  const bool ink = std::any_of(files.glyphWords.begin(), files.glyphWords.end(),
+                               [](uint16_t w) { return w != 0; });
+  if (!ink) {
+    out.push_back({files.fontPath, "every screen", "",
+                   (bytes.empty() ? std::string("empty") : "without a single pixel of ink") +
+                       std::string(": every title, name and key hint drawn in it is invisible"),
+                   fix});
+    return;
+  }
+  files.fontUsable = true;
+  const std::size_t whole = static_cast<std::size_t>(zem::kGlyphCount) * zem::kGlyphRows * 2;
+  if (bytes.size() < whole) {
+    const int firstShort = static_cast<int>(bytes.size() / (zem::kGlyphRows * 2)) + 33;
+    out.push_back({files.fontPath, "every screen", "",
+                   std::to_string(bytes.size()) + " bytes of " + std::to_string(whole) +
+                       ": the glyphs from code " + std::to_string(firstShort) +
+                       " on read as blank or cut",
+                   fix});
+  }
+}
+
+void CheckArchive(GameFiles& files, std::vector<Finding>& out) {
+  files.archivePath = InGame(files, "RESOURCE.PLN");
+  const auto size = SizeOf(files.archivePath);
+  files.archiveBytes = size.value_or(0);
+  const std::string stop = std::string("the viewer stops with \"") +
+                           platform::FailureMessage(platform::Failure::kIllegalFunctionCall) +
+                           "\" at the first picture it draws";
+  if (!size || *size == 0) {
+    out.push_back({files.archivePath, "every screen", "",
+                   std::string(size ? "empty" : "missing") + ": " + stop,
+                   "zemkit pictures PICTURES.toml -o GAME/RESOURCE.PLN"});
+    return;
+  }
+  files.archiveUsable = true;
+  // The ending draws the wreck wherever a ship is destroyed, on either side.
+  for (const auto& [x, y, side] : {std::tuple{330, 250, "right"}, std::tuple{10, 250, "left"}}) {
+    if (const auto problem = PictureProblem(
+            files, zem::kWreckPicture, x, y,
+            std::string("the ending of a battle whose ") + side + " ship is destroyed")) {
+      out.push_back({files.archivePath, "any battle that destroys a ship", "the wreck", *problem,
+                     "put a wreck picture at number " + std::to_string(zem::kWreckPicture) +
+                         " (zemkit pictures)"});
+      break;
+    }
+  }
+}
+
+void CheckWeaponFile(const std::string& path, std::optional<std::uintmax_t>& bytes) {
+  bytes = SizeOf(path);
+}
+
+void CheckPrograms(const GameFiles& files, std::vector<Finding>& out) {
+  const std::string tokstub = InGame(files, "TOKSTUB");
+  if (!IsProgram(tokstub)) {
+    out.push_back({tokstub, "the end of every run", "",
+                   std::string("missing or not executable: Esc in the browser cannot hand off "
+                               "and the viewer stops with \"") +
+                       platform::FailureMessage(platform::Failure::kFileNotFound) + "\"",
+                   "copy the built TOKSTUB (build/default/TOKSTUB) into the game folder"});
+  }
+  const std::string zem = InGame(files, "ZEM");
+  if (!IsProgram(zem)) {
+    out.push_back({zem, "the start", "",
+                   "missing or not executable: zemkit launch cannot start the viewer",
+                   "copy the built ZEM (build/default/ZEM) into the game folder"});
+  }
+}
+
+// The data prefix and the player, as the viewer will see them; false when the battles cannot
+// be looked at (no data folder, no player).
+bool ResolveDataAndPlayer(const CheckTarget& target, GameFiles& files, std::string& prefix,
+                          std::vector<Finding>& out) {
+  const std::string pathDat = InGame(files, "PATH.DAT");
+  if (target.dataDir) {
+    prefix = DataPrefix(*target.dataDir);
+  } else {
+    prefix = PathDatPrefix(pathDat);
+    const bool control = std::any_of(prefix.begin(), prefix.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 32; });
+    if (control) {
+      out.push_back({pathDat, "the start", "",
+                     "the data path " + Quote(prefix) +
+                         " holds a line end or another control character, which becomes part "
+                         "of every data file's name: the viewer stops when it opens ZEMINIT.TMP",
+                     "write PATH.DAT with zemkit launch (the folder's path and '/', no line end)"});
+      return false;
+    }
+    if (!prefix.empty() && prefix.back() != '/') {
+      out.push_back({pathDat, "the start", "",
+                     "the data path " + Quote(prefix) +
+                         " does not end in '/': file names are put right after it, so the "
+                         "viewer opens " +
+                         Quote(prefix + "ZEMINIT.TMP"),
+                     "write PATH.DAT with zemkit launch (the folder's path and '/', no line end)"});
+    }
+  }
+  const std::string handOff = UnderData(files, prefix, "ZEMINIT.TMP");
+  files.handOffPath = handOff;
+  const fs::path dataFolder = fs::path(handOff).parent_path();
+  std::error_code error;
+  if (!fs::is_directory(dataFolder.empty() ? fs::path(".") : dataFolder, error)) {
+    out.push_back({dataFolder.string(), "the start", "",
+                   std::string("the data folder does not exist: the viewer stops with \"") +
+                       platform::FailureMessage(platform::Failure::kPathNotFound) + "\"",
+                   kLaunchFix});
+    return false;
+  }
+  if (target.player) {
+    files.player = *target.player;
+  } else {
+    if (!SizeOf(handOff)) {
+      out.push_back({handOff, "the start", "",
+                     "missing: the viewer creates it empty, finds no marker and hands off at "
+                     "once, showing nothing",
+                     kLaunchFix});
+      return false;
+    }
+    kit::Bytes bytes = ReadPrefix(handOff, 4);
+    bytes.resize(std::max<std::size_t>(bytes.size(), 4), 0);
+    files.player = static_cast<int16_t>(bytes[0] | (bytes[1] << 8));
+    const auto marker = static_cast<int16_t>(bytes[2] | (bytes[3] << 8));
+    if (marker != zem::kLaunchMarker) {
+      out.push_back({handOff, "the start", "marker",
+                     "the launch marker is wrong: the viewer hands off at once, showing nothing",
+                     kLaunchFix});
+      return false;
+    }
+  }
+  zem::DataPath = target.dataDir ? prefix : UnderData(files, prefix, "");
+  zem::PlayerNumber = static_cast<zem::i16>(files.player);
+  files.battleFile = zem::BattleFileName();
+  return true;
+}
+
+void CheckEmblem(const GameFiles& files, std::vector<Finding>& out) {
+  const zem::i16 emblem = zem::PlayerEmblem(static_cast<zem::i16>(files.player));
+  const std::string who = "player " + std::to_string(files.player);
+  if (emblem < 1) {
+    out.push_back({files.handOffPath, who, "the player's emblem",
+                   who +
+                       " has no emblem (only players 1..11 have one): the browser stops with "
+                       "\"" +
+                       platform::FailureMessage(platform::Failure::kBadRecordNumber) +
+                       "\" as it opens",
+                   "launch the viewer for a player of 1..11"});
+    return;
+  }
+  if (!files.archiveUsable) return;  // said for the archive
+  if (const auto problem = PictureProblem(files, emblem, 10, 5, "the browser")) {
+    out.push_back(
+        {files.archivePath, who, "the player's emblem", *problem,
+         "put " + who + "'s emblem at picture " + std::to_string(emblem) + " (zemkit pictures)"});
+  }
+}
+
+}  // namespace
+}  // namespace check
+
+std::string FormatFinding(const Finding& f) {
+  std::string line = f.file;
+  for (const std::string* part : {&f.battle, &f.field}) {
+    if (!part->empty()) line += ": " + *part;
+  }
+  line += ": " + f.problem;
+  if (!f.fix.empty()) line += "; fix: " + f.fix;
+  return line;
+}
+
+std::vector<Finding> CheckGameFolder(const CheckTarget& target) {
+  namespace fs = std::filesystem;
+  if (!fs::is_directory(target.gameDir)) {
+    throw KitError(target.gameDir + ": the game folder does not exist");
+  }
+  check::GameFiles files;
+  files.game = target.gameDir;
+  std::vector<Finding> out;
+  check::CheckPrograms(files, out);
+  check::CheckFont(files, out);
+  check::CheckArchive(files, out);
+  files.beamPath = check::InGame(files, "BEAMSPEC.DAT");
+  files.torpedoPath = check::InGame(files, "TORPSPEC.DAT");
+  check::CheckWeaponFile(files.beamPath, files.beamBytes);
+  check::CheckWeaponFile(files.torpedoPath, files.torpedoBytes);
+  std::string prefix;
+  // The viewer's globals serve its file-name rule; they are put back afterwards.
+  const std::string savedPath = zem::DataPath;
+  const zem::i16 savedPlayer = zem::PlayerNumber;
+  if (check::ResolveDataAndPlayer(target, files, prefix, out)) {
+    check::CheckEmblem(files, out);
+    check::CheckBattles(files, out);
+  }
+  zem::DataPath = savedPath;
+  zem::PlayerNumber = savedPlayer;
+  return out;
+}
+
+}  // namespace zemkit
