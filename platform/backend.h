@@ -46,12 +46,14 @@ void WaitUntil(double virtualSeconds);
 // queue instead of returning at once, so that waiting never spins a core.
 KeyPress PollKey(bool onlyWaiting);
 
-// Sounds `frequencyHz` (0: silence) for `periods` timer periods starting at the virtual time
-// `virtualSeconds`. The shared part advances the virtual clock by the duration afterwards.
+// A tone of `frequencyHz` (0: silence) for `periods` timer periods starts at the virtual time
+// `virtualSeconds`; the shared part advances the virtual clock by the duration afterwards. Its
+// entry is already in the tone schedule (platform/common/tone_schedule.h), from which a backend
+// that makes sound renders it; the headless backend logs the call instead.
 void Tone(int frequencyHz, int periods, double virtualSeconds);
 
 // True while fast-forward is held (the SDL backend: Tab). The shared part then runs the clock at
-// ten times the pace and shortens every tone to one timer period.
+// ten times the pace and shortens every tone to one timer period, and schedules none of them.
 bool FastForward();
 
 // Ends the run with `status`. Never returns. The message of a fatal-error stop, when the viewer

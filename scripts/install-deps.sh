@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages needed to build, test and run ZEM. Skips what is present.
+# Installs the Debian packages needed to build, test and run ZEM. Skips what is present. The web
+# test's npm packages (tests/web/package-lock.json) are installed by tests/web/run.sh (npm ci).
 set -euo pipefail
 
 packages=(
@@ -10,7 +11,12 @@ packages=(
   fonts-dejavu-core
   xvfb xdotool xauth imagemagick
   clang libclang-rt-dev python3
+  emscripten chromium nodejs
 )
+# npm comes with some builds of nodejs; Debian's own has it as a package of its own.
+if ! command -v npm >/dev/null; then
+  packages+=(npm)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

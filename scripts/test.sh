@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds ZEM with warnings as errors and runs every test, then again under the address and
-# undefined-behaviour sanitizers. Exits non-zero on any failure.
+# undefined-behaviour sanitizers, then the web edition's browser test and the fuzz targets.
+# Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,6 +29,11 @@ run_preset() {
 
 run_preset ci
 run_preset asan
+
+# The web edition in headless Chromium, against the native build's headless runs.
+if ! tests/web/run.sh build/ci; then
+  status=1
+fi
 
 # Every fuzz target for a minute on its committed seeds (scripts/fuzz.sh 600 for a longer run).
 if ! scripts/fuzz.sh 60; then

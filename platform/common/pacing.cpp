@@ -6,6 +6,7 @@
 
 #include "platform/backend.h"
 #include "platform/common/framebuffer.h"
+#include "platform/common/tone_schedule.h"
 
 namespace platform::pacing {
 namespace {
@@ -177,6 +178,8 @@ void Tone(int frequencyHz, int periods) {
   PresentIfDrawn();
   state.fastForward = backend::FastForward();
   const int sounded = state.fastForward ? 1 : periods;
+  // Fast-forward is silent: its shortened tones keep the clock's pace but are not scheduled.
+  if (!state.fastForward) tone_schedule::Add(frequencyHz, sounded, state.clockSeconds);
   backend::Tone(frequencyHz, sounded, state.clockSeconds);
   state.clockSeconds += sounded * kTimerPeriodSeconds;
   if (mode == Mode::kModel) {

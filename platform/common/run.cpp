@@ -6,6 +6,7 @@
 #include "platform/backend.h"
 #include "platform/common/pacing.h"
 #include "platform/common/run_state.h"
+#include "platform/common/tone_schedule.h"
 
 namespace platform {
 namespace {
@@ -46,6 +47,7 @@ void PlatformStartRun() {
   internal::ResetRandomSource();
   internal::ResetKeyboard();
   pacing::ResetClock();
+  tone_schedule::Reset();
   run = RunState{};
 }
 

@@ -23,19 +23,8 @@ struct RunEnded {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Key script: tokens separated by blanks, each UP, DOWN, LEFT, RIGHT, ENTER, ESC, TAB, SPACE or
-// one printable character (case kept: "p" and "P" differ).
-//
-// A key is given to the viewer only when it waits for one: on a poll that follows an empty poll
-// with nothing drawn or sounded in between. A token with "@N" (ESC@300) is pressed instead at the
-// Nth poll counted from the last key delivered, whether or not the viewer waits. TAB is never
-// delivered: it is taken at the next poll (or at its @N) and holds fast-forward until the next
-// key is delivered.
-//
-// When the script has run out and the viewer waits, the run ends as if the window were closed:
-// the viewer's quit handler is called, or without one the run ends with status 0. If the viewer
-// has reported a fatal error, its key wait gets one ENTER first so that the fatal-error stop ends
-// the run itself.
+// Key script: the rules are in platform/common/key_script.h, shared with the web backend.
+// ("UP DOWN P ESC", ESC@300 for the 300th poll, TAB for fast-forward.)
 
 // Replaces the script; false (and the reason in `error`) when a token is not understood.
 bool SetKeyScript(std::string_view script, std::string* error = nullptr);

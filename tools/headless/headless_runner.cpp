@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "kit/handoff_writer.h"
+#include "platform/common/frame_log.h"
 #include "platform/common/run_state.h"
 #include "platform/platform.h"
 #include "tools/headless/gif_recorder.h"
@@ -86,6 +87,12 @@ std::string Numbered(const char* format, long long a, long long b = 0) {
   return name;
 }
 
+bool WriteLines(const std::string& path, const std::vector<std::string>& lines) {
+  std::ofstream out(path);
+  for (const auto& line : lines) out << line << '\n';
+  return static_cast<bool>(out);
+}
+
 bool WriteTones(const std::string& path, const std::vector<headless::ToneRecord>& tones) {
   std::ofstream out(path);
   for (const auto& tone : tones) out << tone.frequencyHz << ' ' << tone.periods << '\n';
@@ -108,6 +115,8 @@ HeadlessResult RunHeadless(const HeadlessOptions& options) {
   const std::string screenshotDir = Absolute(options.screenshotDir);
   const std::string framesDir = Absolute(options.framesDir);
   const std::string tonesPath = Absolute(options.tonesPath);
+  const std::string frameLogPath = Absolute(options.frameLogPath);
+  const std::string toneLogPath = Absolute(options.toneLogPath);
 
   DirectoryScope directory(options.directory);
   if (!directory.error().empty()) {
@@ -147,12 +156,14 @@ HeadlessResult RunHeadless(const HeadlessOptions& options) {
       return result;
     }
   }
-  if (!framesDir.empty() || gif || options.onFrame) {
+  std::vector<std::string> frameLog;
+  if (!framesDir.empty() || gif || options.onFrame || !frameLogPath.empty()) {
     pacing::SetFrameObserver([&](const uint8_t* attributes, const int32_t* palette, double t) {
       if (gif && headless::KeysDelivered() >= options.gifAfterKeys) {
         AddGifFrame(*gif, attributes, palette, t);
       }
       if (options.onFrame) options.onFrame(attributes, palette, t);
+      if (!frameLogPath.empty()) frameLog.push_back(platform::FrameLogLine(attributes, palette, t));
       if (framesDir.empty()) return;
       ++frameNumber;
       const auto ms = static_cast<long long>(std::floor(t * 1000.0));
@@ -202,6 +213,16 @@ HeadlessResult RunHeadless(const HeadlessOptions& options) {
   }
   if (!tonesPath.empty() && !WriteTones(tonesPath, result.tones)) {
     failed(tonesPath + ": could not be written");
+  }
+  if (!frameLogPath.empty() && !WriteLines(frameLogPath, frameLog)) {
+    failed(frameLogPath + ": could not be written");
+  }
+  if (!toneLogPath.empty()) {
+    std::vector<std::string> toneLog;
+    for (const auto& tone : result.tones) {
+      toneLog.push_back(platform::ToneLogLine(tone.frequencyHz, tone.periods, tone.startSeconds));
+    }
+    if (!WriteLines(toneLogPath, toneLog)) failed(toneLogPath + ": could not be written");
   }
   return result;
 }

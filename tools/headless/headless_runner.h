@@ -21,6 +21,10 @@ struct HeadlessOptions {
   std::string framesDir;      // every presented frame: frame-000001-t0000017ms.png...
   std::string tonesPath;      // one line per tone or silence: "frequency periods"
   std::string gifPath;        // an animated GIF of the presented frames
+  // The same run's fingerprints as the web page collects them (platform/common/frame_log.h):
+  // one line per presented frame, and one line per tone or silence with its start.
+  std::string frameLogPath;
+  std::string toneLogPath;
   // The GIF starts with the first frame presented once this many keys have been delivered
   // (zem-headless --battle K: the K keys that pick battle K, so the GIF starts with the replay).
   int gifAfterKeys = 0;

@@ -12,7 +12,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: zem-headless [--keys \"DOWN DOWN P ESC\"] [--screenshots DIR] [--frames DIR]\n"
-    "                    [--tones FILE] [--gif FILE] [--battle K] [--player N [--data DIR]]\n"
+    "                    [--tones FILE] [--gif FILE] [--frame-log FILE] [--tone-log FILE]\n"
+    "                    [--battle K] [--player N [--data DIR]]\n"
     "\n"
     "Runs the viewer in the current directory on the headless backend.\n"
     "  --keys SCRIPT      keys separated by blanks: UP DOWN LEFT RIGHT ENTER ESC TAB SPACE or one\n"
@@ -26,6 +27,9 @@ constexpr const char* kUsage =
     "  --gif FILE         an animated GIF of the presented frames, timed by the pacing clock;\n"
     "                     with --battle it starts at the first frame of the replay. Each GIF\n"
     "                     frame holds only the rectangle that changed (coalesce to rebuild)\n"
+    "  --frame-log FILE   one line per presented frame: a hash of its attributes and palette,\n"
+    "                     and the pacing clock (the web page's test log has the same lines)\n"
+    "  --tone-log FILE    one line per tone or silence: frequency, periods, start on the clock\n"
     "  --battle K         press Down K-1 times and P before the key script: replays battle K\n"
     "  --player N         first write the launcher's files: PATH.DAT naming the data directory\n"
     "                     and ZEMINIT.TMP for player N in it\n"
@@ -52,7 +56,8 @@ int main(int argc, char** argv) {
     }
     const bool known = option == "--keys" || option == "--screenshots" || option == "--frames" ||
                        option == "--tones" || option == "--player" || option == "--data" ||
-                       option == "--gif" || option == "--battle";
+                       option == "--gif" || option == "--battle" || option == "--frame-log" ||
+                       option == "--tone-log";
     if (!known) return UsageError("unknown option " + std::string(option));
     if (i + 1 >= argc) return UsageError(std::string(option) + " needs a value");
     const char* value = argv[++i];
@@ -66,6 +71,10 @@ int main(int argc, char** argv) {
       options.tonesPath = value;
     } else if (option == "--gif") {
       options.gifPath = value;
+    } else if (option == "--frame-log") {
+      options.frameLogPath = value;
+    } else if (option == "--tone-log") {
+      options.toneLogPath = value;
     } else if (option == "--battle") {
       if (!tools::ParseWholeNumber(value, battle) || battle < 1)
         return UsageError("--battle needs a number from 1");

@@ -1,0 +1,66 @@
+#include "platform/common/tone_schedule.h"
+
+#include <array>
+#include <cmath>
+
+#include "platform/platform.h"
+
+namespace platform::tone_schedule {
+namespace {
+
+// A tone that starts within half a tick of where the previous entry ended follows straight on.
+// Anything the viewer does between two tones costs far more than a tick on the clock (the
+// cheapest drawing call or pause costs some 20 ticks), so nothing else comes this close.
+constexpr double kFollowsOnSeconds = 0.5 / static_cast<double>(kTicksPerSecond);
+
+struct State {
+  std::array<Entry, kCapacity> ring{};
+  int first = 0;  // index of the oldest entry not taken
+  int count = 0;
+  int64_t endTicks = 0;
+  double endSeconds = -1.0;  // the clock where the last entry ends, as the pacing model has it
+};
+State state;
+
+}  // namespace
+
+int64_t TicksAt(double virtualSeconds) {
+  if (!(virtualSeconds > 0.0)) return 0;
+  return std::llround(virtualSeconds * static_cast<double>(kTicksPerSecond));
+}
+
+void Add(int frequencyHz, int periods, double virtualSeconds) {
+  if (periods < 1) return;
+  Entry entry;
+  entry.startTicks = std::abs(virtualSeconds - state.endSeconds) < kFollowsOnSeconds
+                         ? state.endTicks
+                         : TicksAt(virtualSeconds);
+  entry.lengthTicks = static_cast<int64_t>(periods) * kTicksPerPeriod;
+  entry.frequencyHz = frequencyHz > 0 ? frequencyHz : 0;
+  state.endTicks = entry.startTicks + entry.lengthTicks;
+  state.endSeconds = virtualSeconds + periods * kTimerPeriodSeconds;
+  if (state.count == kCapacity) {
+    state.first = (state.first + 1) % kCapacity;
+    --state.count;
+  }
+  state.ring[(state.first + state.count) % kCapacity] = entry;
+  ++state.count;
+}
+
+bool Take(Entry& entry) {
+  if (state.count == 0) return false;
+  entry = state.ring[state.first];
+  state.first = (state.first + 1) % kCapacity;
+  --state.count;
+  return true;
+}
+
+int64_t EndTicks() {
+  return state.endTicks;
+}
+
+void Reset() {
+  state = State{};
+}
+
+}  // namespace platform::tone_schedule

@@ -1,0 +1,102 @@
+// ZEM on a web page: the page's entry. The page writes the game's files into the program's file
+// system (the demo's data and whatever the player dropped, in /game and /game/data), configures
+// the run, and calls main; main acts as the launcher (PATH.DAT, ZEMINIT.TMP for the player) and
+// starts the viewer, which then runs as it does in the window. Each run is a fresh instance of
+// the program, so the viewer starts from nothing every time.
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "kit/handoff_writer.h"
+#include "platform/common/key_script.h"
+#include "platform/web/web_backend.h"
+#include "viewer/battles/battle_file.h"
+#include "viewer/startup/startup.h"
+
+namespace {
+
+struct Launch {
+  int player = 1;
+  bool scripted = false;
+  std::string keys;
+};
+Launch launch;
+
+bool WriteFile(const char* path, const std::vector<uint8_t>& bytes) {
+  std::FILE* file = std::fopen(path, "wb");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
+}
+
+// A record as the replay leaves it: the fields the combat changes are left out.
+zem::BattleRecordFields Unchanging(zem::BattleRecordFields record) {
+  record.leftShield = record.rightShield = 0;
+  record.leftDamage = record.rightDamage = 0;
+  record.leftCrew = record.rightCrew = 0;
+  record.leftAmmo = record.rightAmmo = 0;
+  record.rightBeamType = 0;
+  return record;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Settings of the next run: the player, the speed (see platform/web/web_backend.h), whether the
+// keys come from the key script `keys` instead of the page, and whether frames and tones go to
+// the test log. Returns 0 when the key script is not understood.
+EMSCRIPTEN_KEEPALIVE int zem_web_configure(int player, double speed, int scripted, const char* keys,
+                                           int logging) {
+  launch.player = player;
+  launch.scripted = scripted != 0;
+  launch.keys = keys;
+  if (launch.scripted && !platform::keyscript::Set(launch.keys)) return 0;
+  platform::web::Settings settings;
+  settings.speed = speed;
+  settings.scripted = launch.scripted;
+  settings.logging = logging != 0;
+  platform::web::Configure(settings);
+  return 1;
+}
+
+// The number of the battle the viewer shows or replays (counted from 1 in the battle file), or 0
+// when there is none yet. The replay changes the shields, damage, crews, ammunition and a
+// planet's beam type of the record in memory; the rest identifies the battle.
+EMSCRIPTEN_KEEPALIVE int zem_web_shown_battle() {
+  const zem::BattleRecordFields shown = Unchanging(zem::BattleRecord);
+  if (shown == zem::BattleRecordFields{}) return 0;
+  std::FILE* file = std::fopen(zem::BattleFileName().c_str(), "rb");
+  if (file == nullptr) return 0;
+  std::vector<uint8_t> record(zem::kBattleRecordSize);
+  int found = 0;
+  std::fseek(file, 2, SEEK_SET);
+  for (int k = 1; k <= 32767; ++k) {
+    if (std::fread(record.data(), 1, record.size(), file) != record.size()) break;
+    const zem::BattleRecordFields candidate = zem::DecodeBattleRecord(record.data());
+    if (candidate == zem::BattleRecord) {
+      found = k;  // as the browser shows it: the exact record
+      break;
+    }
+    if (found == 0 && Unchanging(candidate) == shown) found = k;
+  }
+  std::fclose(file);
+  return found;
+}
+}
+
+int main() {
+  // The launcher's part: the data folder, the hand-off file for the player, and the companion,
+  // which on the page is the end of the run.
+  const std::string prefix = "data/";
+  const bool ready = WriteFile("PATH.DAT", std::vector<uint8_t>(prefix.begin(), prefix.end())) &&
+                     WriteFile("data/ZEMINIT.TMP", kit::EncodeHandoff(launch.player)) &&
+                     WriteFile("TOKSTUB", {}) && chmod("TOKSTUB", 0755) == 0;
+  if (!ready) std::fprintf(stderr, "ZEM: the game's files cannot be written\n");
+  platform::PlatformStartRun();
+  if (launch.scripted) platform::keyscript::Set(launch.keys);
+  zem::ZemMain();
+}

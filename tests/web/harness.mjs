@@ -1,0 +1,85 @@
+// What the browser test and the measuring script share: a static server for the site on
+// 127.0.0.1 at a free port, headless Chromium from the system, and the page's test hooks.
+import { spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+// The system's Chromium: on PATH, else Debian's place for it. Never a downloaded one.
+export function findChromium() {
+  for (const dir of (process.env.PATH || '').split(':')) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = join(dir, name);
+      if (dir && existsSync(candidate)) return candidate;
+    }
+  }
+  return existsSync('/usr/bin/chromium') ? '/usr/bin/chromium' : null;
+}
+
+// Python's http.server on the site, on a port the system picks; ended by its pid.
+export function startServer(siteDir) {
+  return new Promise((resolve, reject) => {
+    const child = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
+                                    '--directory', siteDir],
+                        { stdio: ['ignore', 'pipe', 'pipe'] });
+    let output = '';
+    const timer = setTimeout(() => {
+      stop();
+      reject(new Error('the HTTP server did not start: ' + output));
+    }, 10000);
+    const stop = () => {
+      if (child.exitCode === null && child.signalCode === null) {
+        try { process.kill(child.pid); } catch (e) { /* already gone */ }
+      }
+    };
+    // Also when this script ends early (an error, Ctrl+C, a time limit).
+    process.on('exit', stop);
+    for (const signal of ['SIGINT', 'SIGTERM']) {
+      process.once(signal, () => { stop(); process.exit(1); });
+    }
+    child.stdout.on('data', (chunk) => {
+      output += chunk;
+      const port = /port (\d+)/.exec(output);
+      if (port) {
+        clearTimeout(timer);
+        resolve({ url: 'http://127.0.0.1:' + port[1] + '/', pid: child.pid, stop });
+      }
+    });
+    child.stderr.on('data', () => {});  // the request log
+    child.on('error', (error) => { clearTimeout(timer); reject(error); });
+  });
+}
+
+export async function startBrowser() {
+  const executablePath = findChromium();
+  if (!executablePath) throw new Error('chromium is not installed');
+  const profile = mkdtempSync(join(tmpdir(), 'zem-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                '--autoplay-policy=no-user-gesture-required', '--user-data-dir=' + profile];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath, args, headless: true,
+                                           defaultViewport: { width: 1400, height: 1100 } });
+  const close = async () => {
+    await browser.close().catch(() => {});
+    rmSync(profile, { recursive: true, force: true });
+  };
+  return { browser, close };
+}
+
+// A page with the test hooks set before its script runs.
+export async function openPage(browser, url, zemTest) {
+  const page = await browser.newPage();
+  page.on('pageerror', (error) => console.error('page error:', error.message));
+  if (zemTest) await page.evaluateOnNewDocument((settings) => { window.zemTest = settings; }, zemTest);
+  await page.goto(url);
+  return page;
+}
+
+// Waits until the page's current run has ended; returns what it collected.
+export async function runResult(page, timeoutMs = 300000) {
+  await page.waitForFunction(() => window.zemRun && window.zemRun.ended, { timeout: timeoutMs,
+                                                                              polling: 100 });
+  return page.evaluate(() => window.zemRun);
+}
