@@ -1,6 +1,7 @@
 // Figures of the ZEM program with its real window, on a private X server: time from the start
 // to the first picture of the browser, CPU use while the browser waits and while a battle is
-// replayed at normal speed, and peak memory.
+// replayed at normal speed, peak memory, and how far the sound lags behind the picture through
+// a PulseAudio server of its own (skipped when pulseaudio is not installed).
 //
 //   player_figures [GAME_DIR]
 //
@@ -9,11 +10,18 @@
 // without data/ZEM1.DAT gets a small game folder made there (and kept, with the program's
 // output in zem.log); without GAME_DIR one is made in a scratch directory and removed. Needs
 // Xvfb and xdotool.
+//
+// The sound's lag: a battle whose first sound is a fighter's strike and the hit it makes, some
+// 300 ms of notes during which nothing is drawn, is replayed headless to find the frame shown at
+// its first note; then ZEM replays it through the PulseAudio server, and the lag is the time from
+// the window first showing that frame to the first sounding sample reaching parec (which adds its
+// own few milliseconds of buffering).
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,8 +38,13 @@
 #include "kit/handoff_writer.h"
 #include "kit/picture_writer.h"
 #include "kit/weapon_writer.h"
+#include "platform/common/pacing.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "tests/tools/child_process.h"
+#include "tests/tools/pulse_server.h"
 #include "tests/tools/x_display.h"
+#include "viewer/startup/startup.h"
 
 namespace {
 
@@ -152,6 +165,110 @@ bool AnyLit(const zemtest::WindowPixels& pixels) {
   return false;
 }
 
+// The sound battle: a carrier's fighter strikes an unshielded hull first.
+void WriteSoundBattle(const std::string& game) {
+  zem::BattleRecordFields r;
+  r.seed = 32;
+  r.leftName = kit::NameField("Lancer");
+  r.leftOwner = 1;
+  r.leftPicture = 6;
+  r.leftMass = 100;
+  r.leftCrew = 200;
+  r.leftBeamType = 3;
+  r.leftBeamCount = 2;
+  r.leftTorpedoType = 3;
+  r.leftLauncherCount = 1;
+  r.leftBayCount = 1;
+  r.leftAmmo = 1;
+  r.leftShield = 99;
+  r.rightName = kit::NameField("Hulk");
+  r.rightOwner = 3;
+  r.rightPicture = 30;
+  r.rightMass = 100;
+  r.rightCrew = 30;
+  r.rightShield = 0;
+  kit::WriteBattleFile(game + "/data/ZEM1.DAT", {r});
+}
+
+// The frame the headless viewer shows when it sounds its first tone after P: 640*480 colours.
+std::vector<uint32_t> FrameAtFirstTone(const std::string& game) {
+  const fs::path previous = fs::current_path();
+  fs::current_path(game);
+  std::vector<uint8_t> attributes;
+  std::array<int32_t, platform::kAttributeCount> palette{};
+  platform::PlatformStartRun();
+  platform::headless::SetKeyScript("p");
+  platform::pacing::SetFrameObserver([&](const uint8_t* shown, const int32_t* colours, double) {
+    if (!platform::headless::Tones().empty()) return;
+    attributes.assign(shown, shown + platform::kScreenWidth * platform::kScreenHeight);
+    std::copy(colours, colours + platform::kAttributeCount, palette.begin());
+  });
+  try {
+    zem::ZemMain();
+  } catch (const platform::headless::RunEnded&) {
+  }
+  platform::pacing::SetFrameObserver({});
+  fs::current_path(previous);
+  std::vector<uint32_t> rgb;
+  for (const uint8_t a : attributes) {
+    const int32_t v = palette[a & 15];
+    const auto shown = [](int32_t c) {
+      return static_cast<uint32_t>(((c & 63) << 2) | ((c & 63) >> 4));
+    };
+    rgb.push_back((shown(v) << 16) | (shown(v >> 8) << 8) | shown(v >> 16));
+  }
+  return rgb;
+}
+
+// Milliseconds from the window showing the frame of the first tone to its first sample reaching
+// the recorder; negative when either was not seen.
+double SoundLag_ms(const std::string& game, const std::string& display) {
+  zemtest::PulseServer pulse(game);
+  if (!pulse.ok()) {
+    std::fprintf(stderr, "player_figures: %s\n", pulse.why().c_str());
+    return -1;
+  }
+  const std::string recording = game + "/lag.raw";
+  fs::remove(recording);
+  if (!pulse.StartRecording(recording)) return -1;
+  const std::vector<uint32_t> expected = FrameAtFirstTone(game);
+  std::vector<std::string> environment = pulse.ClientEnvironment();
+  environment.push_back("DISPLAY=" + display);
+  environment.push_back("ZEM_WINDOW_SCALE=1");
+  const pid_t pid = zemtest::StartChild({ZEM_PLAYER_PATH}, game, environment, game + "/zem.log");
+  zemtest::XClient client(display);
+  const unsigned long window = client.WaitForWindow("ZEM", 30.0);
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // the browser has settled
+  Press(display, window, "p");
+  double shown = -1, heard = -1;
+  std::ifstream in;
+  std::size_t read = 0;
+  const auto start = Clock::now();
+  while (SecondsSince(start) < 30 && (shown < 0 || heard < 0)) {
+    if (shown < 0) {
+      zemtest::WindowPixels pixels;
+      if (client.Capture(window, pixels) && pixels.rgb == expected) shown = SecondsSince(start);
+    }
+    if (heard < 0) {
+      if (!in.is_open()) in.open(recording, std::ios::binary);
+      in.clear();
+      in.seekg(static_cast<std::streamoff>(read));
+      std::vector<char> bytes(1 << 16);
+      in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      const std::size_t got = static_cast<std::size_t>(in.gcount()) & ~std::size_t{1};
+      for (std::size_t i = 0; i < got && heard < 0; i += 2) {
+        if (bytes[i] != 0 || bytes[i + 1] != 0) heard = SecondsSince(start);
+      }
+      read += got;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  kill(pid, SIGTERM);
+  zemtest::WaitChild(pid, 20.0);
+  if (shown < 0 || heard < 0) return -1;
+  return (heard - shown) * 1000.0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -233,6 +350,27 @@ int main(int argc, char** argv) {
   Press(server.display(), window, "Escape");
   const zemtest::ChildEnd end = zemtest::WaitChild(pid, 20.0);
   std::printf("exit status                              %d\n", end.exited ? end.status : -1);
+
+  // The sound's lag behind the picture, in a game folder of its own.
+  const std::string soundGame = game + "/sound";
+  MakeGame(soundGame);
+  WriteSoundBattle(soundGame);
+  kit::WritePathDat(soundGame, "data/");
+  kit::WriteHandoff(soundGame + "/data", 1);
+  fs::copy_file(ZEM_TOKSTUB_PATH, soundGame + "/TOKSTUB", fs::copy_options::overwrite_existing);
+  std::vector<double> lags;
+  for (int run = 0; run < 3; ++run) {
+    const double lag = SoundLag_ms(soundGame, server.display());
+    if (lag >= 0) lags.push_back(lag);
+  }
+  if (lags.empty()) {
+    std::printf("sound behind the picture                 not measured\n");
+  } else {
+    std::sort(lags.begin(), lags.end());
+    std::printf(
+        "sound behind the picture                 %.0f ms median, %.0f to %.0f (goal 60 ms)\n",
+        lags[lags.size() / 2], lags.front(), lags.back());
+  }
   if (!scratch.empty()) fs::remove_all(scratch);
   return end.exited && end.status == 0 ? 0 : 1;
 }

@@ -9,7 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libtomlplusplus-dev libgif-dev
   fonts-dejavu-core
-  xvfb xdotool xauth imagemagick
+  xvfb xdotool xauth imagemagick openbox
+  pulseaudio pulseaudio-utils
   clang libclang-rt-dev python3
   emscripten chromium nodejs
 )

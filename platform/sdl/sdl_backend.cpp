@@ -1,6 +1,7 @@
 // The player's backend: a window, the keyboard, a tone generator and a wall clock that runs the
-// pacing model in real time. Holding Tab is fast-forward: the pacing model then runs its clock
-// ten times faster and shortens the tones.
+// pacing model in real time, or at the speed the player has chosen. Holding Tab is fast-forward:
+// the pacing model then runs its clock ten times faster and schedules no sound. While the player
+// has paused, waits for the clock and for keys hold still.
 #include <SDL.h>
 #include <unistd.h>
 
@@ -21,6 +22,8 @@ namespace {
 
 // A poll that only waits blocks this long for an event: about one frame.
 constexpr int kWaitingPoll_ms = 16;
+// While paused, a poll or wait looks at the events this often.
+constexpr int kPausedPoll_ms = 100;
 // The status of a run that cannot open its window (the viewer's fatal-error status).
 constexpr int kDisplayFailureStatus = 1;
 
@@ -37,8 +40,8 @@ void Init() {
   // The backend catches SIGINT and SIGTERM itself and ends the run at the next poll or wait.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   sdl::EventsInstallSignalHandlers();
-  sdl::EventsReset();
   sdl::ClockReset();
+  sdl::EventsReset();
 }
 
 void ModeSelected() {
@@ -61,6 +64,7 @@ void WaitUntil(double virtualSeconds) {
     const double remaining = sdl::ClockDue(virtualSeconds) - sdl::ClockNow();
     if (remaining <= 0.0) return;
     sdl::WindowFlush();
+    if (sdl::ClockPaused()) sdl::ToneRest();
     if (sdl::WindowIsOpen() && remaining > 0.002) {
       // Whole milliseconds on the event queue, the rest in a plain sleep.
       sdl::EventsWait(static_cast<int>(std::min(remaining * 1000.0 - 1.0, 100.0)));
@@ -72,20 +76,36 @@ void WaitUntil(double virtualSeconds) {
 
 KeyPress PollKey(bool onlyWaiting) {
   if (!sdl::WindowIsOpen()) return sdl::EventsTerminalKey(onlyWaiting);
-  if (const KeyPress queued = sdl::EventsTakeKey(); queued.kind != KeyKind::kNone) return queued;
-  if (onlyWaiting) {
+  // While paused the keys wait in the queue, and a poll waits on the events like a key wait.
+  while (sdl::ClockPaused()) {
     sdl::WindowFlush();
     sdl::ToneRest();
-    sdl::EventsWait(kWaitingPoll_ms);
-  } else {
-    sdl::EventsService();
+    sdl::EventsWait(kPausedPoll_ms);
   }
-  return sdl::EventsTakeKey();
+  KeyPress key = sdl::EventsTakeKey();
+  if (key.kind == KeyKind::kNone) {
+    if (onlyWaiting) {
+      sdl::WindowFlush();
+      sdl::ToneRest();
+      sdl::EventsWait(kWaitingPoll_ms);
+    } else {
+      sdl::EventsService();
+    }
+    if (sdl::ClockPaused()) return KeyPress{};
+    key = sdl::EventsTakeKey();
+  }
+  // A key ends a wait: a device closed during the wait opens again before the next sound.
+  if (key.kind != KeyKind::kNone) sdl::ToneWake();
+  return key;
 }
 
-void Tone(int frequencyHz, int periods, double virtualSeconds) {
+void Tone(int /*frequencyHz*/, int /*periods*/, double virtualSeconds) {
+  // The clock moves its anchor first when the program comes back from a key wait, so that the
+  // tone is placed after the re-anchoring.
+  sdl::ClockDue(virtualSeconds);
   if (!sdl::ToneOpenAttempted()) sdl::ToneOpen();
-  sdl::ToneQueue(frequencyHz, periods, virtualSeconds);
+  sdl::ToneWake();
+  sdl::ToneTakeScheduled();
 }
 
 bool FastForward() {
@@ -104,6 +124,7 @@ Failure ReplaceProgram(const char* path) {
   if (program.find('/') == std::string::npos) program = "./" + program;
   if (access(program.c_str(), X_OK) != 0) return Failure::kFileNotFound;
   const bool hadWindow = sdl::WindowIsOpen();
+  sdl::ToneDrain();
   ReleaseDevices();
   char* arguments[] = {program.data(), nullptr};
   execv(program.c_str(), arguments);

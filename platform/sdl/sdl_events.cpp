@@ -1,12 +1,15 @@
-// The event pump: keys into a small queue, Tab as the fast-forward control, F11 and Alt+Enter
-// for fullscreen, and the requests to end the run (window closed, SIGINT, SIGTERM), which are
-// acted on at the next poll, present or wait by calling the viewer's quit handler.
+// The event pump: keys into a small queue, and the player's controls that the viewer never sees:
+// Tab held for fast-forward, F5 to F8 for the speeds 1/2x, 1x, 2x and 4x, Pause or F9 to pause
+// and go on, F11 and Alt+Enter for fullscreen. The window title shows the speed and the pause.
+// The requests to end the run (window closed, SIGINT, SIGTERM) are acted on at the next poll,
+// present or wait by calling the viewer's quit handler.
 #include <SDL.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <deque>
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/sdl/sdl_internal.h"
@@ -26,6 +29,65 @@ volatile std::sig_atomic_t signalRequested = 0;
 
 extern "C" void OnTerminationSignal(int) {
   signalRequested = 1;
+}
+
+// "ZEM", or "ZEM (2x, paused)" and the like when the pace is not the normal one.
+void ShowPaceInTitle() {
+  std::string pace;
+  switch (ClockSpeed()) {
+    case Speed::kHalf:
+      pace = "1/2x";
+      break;
+    case Speed::kDouble:
+      pace = "2x";
+      break;
+    case Speed::kQuadruple:
+      pace = "4x";
+      break;
+    case Speed::kNormal:
+      break;
+  }
+  const auto add = [&pace](const char* what) {
+    pace += (pace.empty() ? "" : ", ") + std::string(what);
+  };
+  if (fastForwardHeld) add("fast-forward");
+  if (ClockPaused()) add("paused");
+  WindowSetTitle(pace.empty() ? "ZEM" : "ZEM (" + pace + ")");
+}
+
+void SetFastForward(bool held) {
+  if (held == fastForwardHeld) return;
+  fastForwardHeld = held;
+  ShowPaceInTitle();
+}
+
+// The controls of the pace; true when `key` is one of them.
+bool HandlePaceKey(SDL_Keycode key, bool repeat) {
+  struct SpeedKey {
+    SDL_Keycode key;
+    Speed speed;
+  };
+  constexpr SpeedKey kSpeedKeys[] = {{SDLK_F5, Speed::kHalf},
+                                     {SDLK_F6, Speed::kNormal},
+                                     {SDLK_F7, Speed::kDouble},
+                                     {SDLK_F8, Speed::kQuadruple}};
+  for (const SpeedKey& k : kSpeedKeys) {
+    if (key != k.key) continue;
+    ClockSetSpeed(k.speed);
+    ShowPaceInTitle();
+    return true;
+  }
+  if (key == SDLK_PAUSE || key == SDLK_F9) {
+    if (!repeat) ClockSetPaused(!ClockPaused());
+    if (!ClockPaused()) ToneWake();  // a device closed during the pause opens again
+    ShowPaceInTitle();
+    return true;
+  }
+  if (key == SDLK_TAB) {
+    SetFastForward(true);
+    return true;
+  }
+  return false;
 }
 
 void QueueKey(KeyKind kind, int code) {
@@ -65,10 +127,7 @@ int ExtendedScanCode(SDL_Keycode key) {
 void HandleKeyDown(const SDL_KeyboardEvent& event) {
   const SDL_Keycode key = event.keysym.sym;
   const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
-  if (key == SDLK_TAB) {
-    fastForwardHeld = true;
-    return;
-  }
+  if (HandlePaceKey(key, event.repeat != 0)) return;
   if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
     if (!event.repeat) WindowToggleFullscreen();
     return;
@@ -107,7 +166,7 @@ void HandleEvent(const SDL_Event& event) {
       HandleKeyDown(event.key);
       break;
     case SDL_KEYUP:
-      if (event.key.keysym.sym == SDLK_TAB) fastForwardHeld = false;
+      if (event.key.keysym.sym == SDLK_TAB) SetFastForward(false);
       break;
     case SDL_TEXTINPUT:
       HandleText(event.text.text);
@@ -118,7 +177,7 @@ void HandleEvent(const SDL_Event& event) {
           closeRequested = true;
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          fastForwardHeld = false;
+          SetFastForward(false);
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -138,6 +197,7 @@ void ActOnQuitRequest() {
   static bool quitting = false;
   if (quitting) return;  // the handler is running and has come back here through a wait
   quitting = true;
+  ClockSetPaused(false);  // the ending must not wait for the player to go on
   RunQuitHandler();
 }
 
@@ -157,6 +217,7 @@ void EventsInstallSignalHandlers() {
 void EventsReset() {
   keyQueue.clear();
   fastForwardHeld = false;
+  ShowPaceInTitle();
 }
 
 void EventsService() {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -20,13 +21,36 @@ namespace platform::sdl {
 
 // --- wall clock (sdl_clock.cpp) ---
 
-// Restarts the clock: virtual time 0 is now.
+// The speeds a player can choose: a virtual second takes 1/speed wall seconds.
+enum class Speed { kHalf, kNormal, kDouble, kQuadruple };
+struct SpeedRatio {
+  int num = 1;  // speed = num / den
+  int den = 1;
+};
+// How the wall clock runs the virtual clock: `virtualSeconds` was due at `wallSeconds`, and
+// from there a virtual second takes den/num wall seconds. `waits` counts the anchors that a
+// pause or a change of speed has set (the program went on after a wait of its own making);
+// the other moves are the program falling behind or coming back from a key wait.
+struct ClockAnchor {
+  double wallSeconds = 0.0;
+  double virtualSeconds = 0.0;
+  SpeedRatio speed;
+  int64_t waits = 0;
+};
+
+// Restarts the clock: virtual time 0 is now, at normal speed, not paused.
 void ClockReset();
-// Wall seconds since the clock was reset.
+// Wall seconds since the clock was reset. Safe from any thread.
 double ClockNow();
 // The wall time at which the virtual time `virtualSeconds` is due. A virtual time far behind
-// the wall clock (after a long key wait) is taken as due now.
+// the wall clock (after a long key wait) is taken as due now. While paused nothing is due: the
+// answer is always a little ahead of now.
 double ClockDue(double virtualSeconds);
+void ClockSetSpeed(Speed speed);
+Speed ClockSpeed();
+// A pause stops the picture where it stands; when it ends the picture goes on from there.
+void ClockSetPaused(bool paused);
+bool ClockPaused();
 
 // --- events (sdl_events.cpp) ---
 
@@ -60,25 +84,36 @@ void WindowFlush();
 // Shows the current picture again (after the window was exposed or resized).
 void WindowRedraw();
 void WindowToggleFullscreen();
+// The window's title (kept for a window opened later).
+void WindowSetTitle(const std::string& title);
 
 // --- tone generator (sdl_tone.cpp) ---
+
+// The sound plays this far behind the picture: the audio callback writes the samples of a
+// virtual time this long after the wall clock has shown it, so every note is known well before
+// it is written (the program adds a note when its start is due, then waits for it).
+constexpr double kSoundLatencySeconds = 0.040;
 
 // Opens the audio device; without one the run goes on silent (said once on stderr).
 void ToneOpen();
 bool ToneOpenAttempted();
-// Queues `periods` timer periods of a square wave at `frequencyHz` (0: silence) that the
-// pacing clock starts at `virtualSeconds`.
-void ToneQueue(int frequencyHz, int periods, double virtualSeconds);
-// Called while the program waits for a key: closes a device that has long been silent, until
-// the next sound opens it again.
+// Takes the new entries of the tone schedule for the audio callback (after every tone).
+void ToneTakeScheduled();
+// The wall clock's anchor has moved (sdl_clock.cpp): later entries are placed by it.
+void ToneFollowClock(const ClockAnchor& anchor);
+// Called while the program waits for a key: closes a device that has had nothing to play for a
+// while, until ToneWake.
 void ToneRest();
-// Lets the queued sound play out (bounded), so the last notes of a run are heard.
+// Opens a device that ToneRest has closed (a key has come, or a tone is due).
+void ToneWake();
+// Lets the scheduled sound play out (bounded), so the last notes of a run are heard.
 void ToneDrain();
 void ToneClose();
-// The opened format, for tests that record the output: samples per second (mono, signed 16-bit),
-// and the samples the device takes at a time (about 11 ms: the audio thread wakes up 94 times a
-// second, even in silence).
+// The opened format: samples per second (mono, signed 16-bit), and the samples the device takes
+// at a time: 20 ms, so the audio thread wakes up 50 times a second (even in silence), a sound
+// server keeps 20 ms of it queued (enough not to run dry when the machine is busy), and SDL's disk
+// driver, which waits whole milliseconds between buffers, runs at the pace of a sound card.
 constexpr int kToneSampleRate = 48000;
-constexpr int kToneBufferSamples = 512;
+constexpr int kToneBufferSamples = 960;
 
 }  // namespace platform::sdl

@@ -25,6 +25,7 @@ constexpr int kRowGapMerged = 8;
 
 SDL_Window* window = nullptr;
 bool fullscreen = false;
+std::string title = "ZEM";
 
 // What the window shows (or is to show): attributes, palette, and per row the columns changed
 // since they were last drawn (first > last when none).
@@ -225,7 +226,7 @@ bool WindowOpen() {
     return false;
   }
   const int scale = WindowScale();
-  window = SDL_CreateWindow("ZEM", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             kScreenWidth * scale, kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
   if (window == nullptr) return false;
   SDL_SetWindowMinimumSize(window, kScreenWidth / 4, kScreenHeight / 4);
@@ -289,6 +290,16 @@ void WindowToggleFullscreen() {
   fullscreen = !fullscreen;
   SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   WindowRedraw();
+}
+
+}  // namespace platform::sdl
+
+namespace platform::sdl {
+
+void WindowSetTitle(const std::string& newTitle) {
+  if (newTitle == title) return;
+  title = newTitle;
+  if (window != nullptr) SDL_SetWindowTitle(window, title.c_str());
 }
 
 }  // namespace platform::sdl

@@ -5,9 +5,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
-#include <array>
 #include <chrono>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,29 +13,23 @@
 #include <thread>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/common/pacing.h"
-#include "platform/headless/headless.h"
-#include "platform/platform.h"
 #include "tests/support/fixtures.h"
-#include "tests/support/screen_fixtures.h"
 #include "tests/tools/child_process.h"
-#include "tests/tools/x_display.h"
-#include "viewer/startup/startup.h"
+#include "tests/tools/player_window.h"
+#include "viewer/startup/launch_marker.h"
 
 namespace {
 
 #ifdef ZEM_PLAYER_PATH
 
 namespace fs = std::filesystem;
+using zemtest::Frame;
+using zemtest::HeadlessKeyWaitFrames;
+using zemtest::Placement;
+using zemtest::Player;
 
 // A companion that leaves a mark, so a test can tell the run ended by the hand-off.
 constexpr const char* kMarkingCompanion = "#!/bin/sh\n: > handed-off\nexit 0\n";
-
-struct Frame {
-  std::vector<uint8_t> attributes;
-  std::array<int32_t, platform::kAttributeCount> palette{};
-};
 
 void WriteMarkingCompanion(const std::string& dir) {
   const fs::path path = fs::path(dir) / "TOKSTUB";
@@ -49,155 +41,13 @@ bool HandedOff(const zemtest::TempDir& dir) {
   return fs::exists(dir.File("handed-off"));
 }
 
-// The frames the headless viewer has presented when it waits for each key of `keys`, and the
-// one it waits with when they have run out. The run uses the current directory's files.
-std::vector<Frame> HeadlessKeyWaitFrames(const std::string& keys) {
-  std::vector<Frame> waits;
-  Frame last;
-  platform::PlatformStartRun();
-  EXPECT_TRUE(platform::headless::SetKeyScript(keys));
-  platform::pacing::SetFrameObserver(
-      [&](const uint8_t* attributes, const int32_t* palette, double) {
-        last.attributes.assign(attributes,
-                               attributes + platform::kScreenWidth * platform::kScreenHeight);
-        std::copy(palette, palette + platform::kAttributeCount, last.palette.begin());
-      });
-  platform::headless::SetKeyWaitObserver([&] { waits.push_back(last); });
-  const zemtest::RunEnd end = zemtest::RunUntilExit([] { zem::ZemMain(); });
-  platform::headless::SetKeyWaitObserver({});
-  platform::pacing::SetFrameObserver({});
-  EXPECT_TRUE(end.exited && end.status == 0);
-  return waits;
-}
-
-uint32_t ShownRgb(int32_t colourValue) {
-  const platform::backend::ShownRgb rgb = platform::backend::ShownColour(colourValue);
-  return (uint32_t{rgb.red} << 16) | (uint32_t{rgb.green} << 8) | rgb.blue;
-}
-
-// Where the picture should stand in the window: `scale` window pixels a screen pixel, top left
-// corner at (left, top), black around it.
-struct Placement {
-  int windowWidth = platform::kScreenWidth;
-  int windowHeight = platform::kScreenHeight;
-  int scale = 1;
-  int left = 0;
-  int top = 0;
-};
-
-// Pixels where the window differs from the frame placed so; -1 when its size differs.
-long Mismatches(const zemtest::WindowPixels& window, const Frame& frame,
-                const Placement& placement = {}) {
-  if (window.width != placement.windowWidth || window.height != placement.windowHeight) return -1;
-  long count = 0;
-  for (int y = 0; y < window.height; ++y) {
-    for (int x = 0; x < window.width; ++x) {
-      const int sx = (x - placement.left) / placement.scale;
-      const int sy = (y - placement.top) / placement.scale;
-      const bool inside = x >= placement.left && y >= placement.top &&
-                          sx < platform::kScreenWidth && sy < platform::kScreenHeight;
-      const uint32_t expected =
-          inside ? ShownRgb(frame.palette[frame.attributes[sy * platform::kScreenWidth + sx] & 15])
-                 : 0;
-      if (window.rgb[static_cast<std::size_t>(y) * window.width + x] != expected) ++count;
-    }
-  }
-  return count;
-}
-
-#ifdef ZEM_TEST_HAVE_X11
-
-class Player {
- public:
-  Player(const zemtest::XvfbServer& server, const zemtest::TempDir& dir, int scale = 1)
-      : client_(server.display()), logPath_(dir.File("zem.log")) {
-    pid_ =
-        zemtest::StartChild({ZEM_PLAYER_PATH}, dir.path(),
-                            {"DISPLAY=" + server.display(),
-                             "ZEM_WINDOW_SCALE=" + std::to_string(scale), "SDL_AUDIODRIVER=dummy"},
-                            logPath_);
-    if (client_.ok()) window_ = client_.WaitForWindow("ZEM", 30.0);
-  }
-  ~Player() {
-    if (pid_ > 0 && !ended_) {
-      kill(pid_, SIGKILL);
-      zemtest::WaitChild(pid_, 10.0);
-    }
-  }
-
-  bool windowFound() const { return window_ != 0; }
-  // What the program wrote to its standard output and error.
-  std::string Log() const {
-    std::ifstream in(logPath_);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  unsigned long window() const { return window_; }
-  pid_t pid() const { return pid_; }
-  zemtest::XClient& client() { return client_; }
-
-  // Waits until the window shows exactly `frame`; the last count of differing pixels otherwise.
-  long WaitForPicture(const Frame& frame, const Placement& placement = {}, double bound_s = 20.0) {
-    long mismatches = -2;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(bound_s);
-    while (std::chrono::steady_clock::now() < deadline) {
-      zemtest::WindowPixels pixels;
-      if (Capture(pixels)) mismatches = Mismatches(pixels, frame, placement);
-      if (mismatches == 0) return 0;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return mismatches;
-  }
-
-  // Waits until the window no longer shows `frame`.
-  bool WaitForChange(const Frame& frame, double bound_s = 20.0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(bound_s);
-    while (std::chrono::steady_clock::now() < deadline) {
-      zemtest::WindowPixels pixels;
-      if (Capture(pixels) && Mismatches(pixels, frame) != 0) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
-
-  // Presses a key (X key name) in the window, as the keyboard does.
-  bool Press(const std::string& display, const std::string& key) {
-    const zemtest::ChildEnd end = zemtest::RunChild({zemtest::FindProgram("xdotool"), "windowfocus",
-                                                     "--sync", std::to_string(window_), "key", key},
-                                                    ".", {"DISPLAY=" + display}, 20.0);
-    return end.exited && end.status == 0;
-  }
-
-  zemtest::ChildEnd WaitForEnd(double bound_s = 20.0) {
-    ended_ = true;
-    return zemtest::WaitChild(pid_, bound_s);
-  }
-
- private:
-  // The window's pixels; a window that has gone is looked up again by its title.
-  bool Capture(zemtest::WindowPixels& pixels) {
-    if (client_.Capture(window_, pixels)) return true;
-    if (const unsigned long again = client_.FindWindow("ZEM")) window_ = again;
-    return false;
-  }
-
-  zemtest::XClient client_;
-  std::string logPath_;
-  pid_t pid_ = -1;
-  unsigned long window_ = 0;
-  bool ended_ = false;
-};
-
-// Xvfb and xdotool are installed by the project's scripts; without them the window tests skip.
-#define SKIP_WITHOUT_X(server)                                                         \
-  if (zemtest::FindProgram("Xvfb").empty() || zemtest::FindProgram("xdotool").empty()) \
-    GTEST_SKIP() << "Xvfb or xdotool is not installed";                                \
-  ASSERT_TRUE((server).ok()) << (server).why()
-
 zemtest::FixtureSet PlayerOneFixture() {
   zemtest::FixtureSet set;
   set.player = 1;  // a ship battle, then a planet battle
   return set;
 }
+
+#ifdef ZEM_TEST_HAVE_X11
 
 TEST(SdlPlayer, WindowShowsTheHeadlessFramesAndEscEndsThroughTheCompanion) {
   zemtest::TempDir dir;
@@ -209,18 +59,18 @@ TEST(SdlPlayer, WindowShowsTheHeadlessFramesAndEscEndsThroughTheCompanion) {
   fs::remove(dir.File("handed-off"));
 
   zemtest::XvfbServer server(1024, 768);
-  SKIP_WITHOUT_X(server);
-  Player player(server, dir);
+  ZEM_SKIP_WITHOUT_X(server);
+  Player player(server, dir.path());
   ASSERT_TRUE(player.windowFound()) << "no window titled ZEM\n" << player.Log();
 
   EXPECT_EQ(player.WaitForPicture(frames[0]), 0) << "browser at battle 1";
-  ASSERT_TRUE(player.Press(server.display(), "Down"));
+  ASSERT_TRUE(player.Press("Down"));
   EXPECT_EQ(player.WaitForPicture(frames[1]), 0) << "browser at battle 2";
-  ASSERT_TRUE(player.Press(server.display(), "p"));
+  ASSERT_TRUE(player.Press("p"));
   EXPECT_TRUE(player.WaitForChange(frames[1])) << "the replay did not start";
-  ASSERT_TRUE(player.Press(server.display(), "Escape"));
+  ASSERT_TRUE(player.Press("Escape"));
   EXPECT_EQ(player.WaitForPicture(frames[2]), 0) << "browser after leaving the replay";
-  ASSERT_TRUE(player.Press(server.display(), "Escape"));
+  ASSERT_TRUE(player.Press("Escape"));
 
   const zemtest::ChildEnd end = player.WaitForEnd();
   EXPECT_TRUE(end.exited);
@@ -249,15 +99,15 @@ TEST(SdlPlayer, EndingFromOutsideGoesThroughTheCompanion) {
   ASSERT_EQ(frames.size(), 1u);
 
   zemtest::XvfbServer server(1024, 768);
-  SKIP_WITHOUT_X(server);
+  ZEM_SKIP_WITHOUT_X(server);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove(dir.File("handed-off"));
-    Player player(server, dir);
+    Player player(server, dir.path());
     ASSERT_TRUE(player.windowFound()) << player.Log();
     ASSERT_EQ(player.WaitForPicture(frames[0]), 0) << "the browser is not waiting";
     if (c.duringReplay) {
-      ASSERT_TRUE(player.Press(server.display(), "p"));
+      ASSERT_TRUE(player.Press("p"));
       ASSERT_TRUE(player.WaitForChange(frames[0])) << "the replay did not start";
     }
     c.end(player);
@@ -275,8 +125,8 @@ TEST(SdlPlayer, PictureScalesByWholeFactorsWithBlackBarsAround) {
   ASSERT_EQ(frames.size(), 1u);
 
   zemtest::XvfbServer server(2000, 1500);
-  SKIP_WITHOUT_X(server);
-  Player player(server, dir, 2);
+  ZEM_SKIP_WITHOUT_X(server);
+  Player player(server, dir.path(), 2);
   ASSERT_TRUE(player.windowFound()) << player.Log();
   EXPECT_EQ(player.WaitForPicture(frames[0], {1280, 960, 2, 0, 0}), 0)
       << "opened at twice the size";

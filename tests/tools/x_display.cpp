@@ -2,6 +2,7 @@
 
 #ifdef ZEM_TEST_HAVE_X11
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -16,6 +17,8 @@
 #include <cstring>
 #include <string>
 #include <thread>
+
+#include "tests/tools/child_process.h"
 
 namespace zemtest {
 namespace {
@@ -101,18 +104,46 @@ XClient::~XClient() {
   if (display_ != nullptr) XCloseDisplay(AsDisplay(display_));
 }
 
-unsigned long XClient::FindWindow(const std::string& title) {
-  Display* display = AsDisplay(display_);
+namespace {
+
+// A window with exactly this title at or below `window`, depth first; 0 when there is none. A
+// window manager puts each top-level window into a frame of its own, so it is looked for below
+// the root's children too.
+Window FindBelow(Display* display, Window window, const std::string& title, int depth) {
+  if (WindowTitle(display, window) == title) return window;
+  if (depth == 0) return 0;
   Window root = 0, parent = 0;
   Window* children = nullptr;
   unsigned int count = 0;
   Window found = 0;
-  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+  if (XQueryTree(display, window, &root, &parent, &children, &count) != 0) {
     for (unsigned int i = 0; i < count && found == 0; ++i) {
-      if (WindowTitle(display, children[i]) == title) found = children[i];
+      found = FindBelow(display, children[i], title, depth - 1);
     }
     if (children != nullptr) XFree(children);
   }
+  return found;
+}
+
+}  // namespace
+
+unsigned long XClient::FindWindow(const std::string& title) {
+  Display* display = AsDisplay(display_);
+  return FindBelow(display, DefaultRootWindow(display), title, 3);
+}
+
+bool XClient::WindowManagerRunning() {
+  Display* display = AsDisplay(display_);
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool found =
+      XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                         &format, &items, &after, &data) == Success &&
+      data != nullptr && items == 1;
+  if (data != nullptr) XFree(data);
   return found;
 }
 
@@ -123,6 +154,10 @@ unsigned long XClient::WaitForWindow(const std::string& title, double bound_s) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return 0;
+}
+
+std::string XClient::Title(unsigned long window) {
+  return WindowTitle(AsDisplay(display_), window);
 }
 
 int XClient::MappedWindows() {
@@ -191,6 +226,35 @@ void XClient::RequestClose(unsigned long window) {
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(display, window, False, NoEventMask, &event);
   XFlush(display);
+}
+
+WindowManager::WindowManager(const std::string& display, const std::string& homeDir) {
+  const std::string openbox = FindProgram("openbox");
+  if (openbox.empty()) {
+    why_ = "openbox is not installed";
+    return;
+  }
+  pid_ = StartChild({openbox, "--sm-disable"}, homeDir,
+                    {"DISPLAY=" + display, "HOME=" + homeDir, "XDG_CONFIG_HOME=" + homeDir,
+                     "XDG_CACHE_HOME=" + homeDir, "DBUS_SESSION_BUS_ADDRESS"},
+                    homeDir + "/openbox.log");
+  XClient client(display);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (client.ok() && std::chrono::steady_clock::now() < deadline) {
+    if (client.WindowManagerRunning()) {
+      ok_ = true;
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  why_ = "openbox did not take the display (see " + homeDir + "/openbox.log)";
+}
+
+WindowManager::~WindowManager() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    WaitChild(pid_, 10.0);
+  }
 }
 
 }  // namespace zemtest

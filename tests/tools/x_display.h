@@ -11,6 +11,24 @@
 
 namespace zemtest {
 
+// A window manager (openbox) on a display, with a scratch home of its own, so that no user
+// configuration is read; ended by its pid when the object goes.
+class WindowManager {
+ public:
+  WindowManager(const std::string& display, const std::string& homeDir);
+  ~WindowManager();
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+  // False when openbox is missing or did not take the display; why() says which.
+  bool ok() const { return ok_; }
+  const std::string& why() const { return why_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool ok_ = false;
+  std::string why_;
+};
+
 // Xvfb on a display number of its own choosing, 24-bit colour; stopped when the object goes.
 class XvfbServer {
  public:
@@ -46,10 +64,14 @@ class XClient {
   XClient& operator=(const XClient&) = delete;
 
   bool ok() const { return display_ != nullptr; }
-  // A top-level window with exactly this title, or 0.
+  // A top-level window with exactly this title (within a window manager's frame too), or 0.
   unsigned long FindWindow(const std::string& title);
   // Waits up to `bound_s` for such a window; 0 when none appeared.
   unsigned long WaitForWindow(const std::string& title, double bound_s);
+  // The window's title ("" when it has none or has gone).
+  std::string Title(unsigned long window);
+  // True once a window manager has announced itself on the root window.
+  bool WindowManagerRunning();
   // Number of top-level windows that are mapped.
   int MappedWindows();
   bool Capture(unsigned long window, WindowPixels& pixels);
