@@ -2,7 +2,7 @@
 // directory that stays the current directory for the whole benchmark run, and a started viewer.
 #pragma once
 
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace benchdata {
 

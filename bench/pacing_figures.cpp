@@ -28,10 +28,12 @@
 #include "tools/zemkit/weapons_toml.h"
 #include "viewer/battles/battle_file.h"
 #include "viewer/combat/combat.h"
+#include "viewer/combat/debris.h"
 #include "viewer/combat/fighters.h"
 #include "viewer/combat/torpedoes.h"
+#include "viewer/core/state.h"
 #include "viewer/presentation/effects.h"
-#include "viewer/startup/globals.h"
+#include "viewer/startup/fresh_run.h"
 
 namespace {
 
@@ -39,9 +41,7 @@ namespace pacing = platform::pacing;
 
 // A fresh run with the graphics screen selected and every frame passed to `onFrame`.
 void StartScreen(std::function<void(const uint8_t*)> onFrame = {}) {
-  platform::PlatformStartRun();
-  zem::ResetGlobalState();
-  platform::ScreenSelectMode();
+  zem::StartFreshRun({.stage = zem::FreshRunStage::kScreen, .pacing = zem::FreshRunPacing::kAsSet});
   pacing::SetFrameObserver([onFrame](const uint8_t* attributes, const int32_t*, double) {
     if (onFrame) onFrame(attributes);
   });

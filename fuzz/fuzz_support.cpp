@@ -17,6 +17,7 @@
 #include "platform/common/pacing.h"
 #include "platform/common/run_state.h"
 #include "platform/platform.h"
+#include "viewer/core/bytes.h"
 #include "viewer/startup/startup.h"
 
 namespace fuzzsupport {

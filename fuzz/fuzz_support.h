@@ -14,7 +14,7 @@
 #include "kit/picture_writer.h"
 #include "platform/headless/headless.h"
 #include "tests/support/sample_data.h"
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace fuzzsupport {
 

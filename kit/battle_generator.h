@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "viewer/startup/globals.h"
+#include "viewer/core/battle_record.h"
 
 namespace kit {
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "viewer/core/battle_fields.h"
+
 namespace kit {
 
 zem::Name20 NameField(std::string_view text) {
@@ -12,24 +14,21 @@ zem::Name20 NameField(std::string_view text) {
 }
 
 Bytes EncodeBattleRecord(const zem::BattleRecordFields& r) {
-  Bytes out;
-  out.reserve(100);
-  Put32(out, r.seed);
-  Put16(out, r.planetTemperature);
-  Put16(out, r.isPlanet);
-  Put16(out, r.leftMass);
-  Put16(out, r.rightMass);
-  out.insert(out.end(), r.leftName.begin(), r.leftName.end());
-  for (int v :
-       {r.leftDamage, r.leftCrew, r.leftId, r.leftOwner, r.leftPicture, r.leftBeamType,
-        r.leftBeamCount, r.leftBayCount, r.leftTorpedoType, r.leftAmmo, r.leftLauncherCount}) {
-    Put16(out, v);
-  }
-  out.insert(out.end(), r.rightName.begin(), r.rightName.end());
-  for (int v : {r.rightDamage, r.rightCrew, r.rightId, r.rightOwner, r.rightPicture,
-                r.rightBeamType, r.rightBeamCount, r.rightBayCount, r.rightTorpedoType, r.rightAmmo,
-                r.rightLauncherCount, r.leftShield, r.rightShield}) {
-    Put16(out, v);
+  Bytes out(zem::kBattleRecordSize, 0);
+  for (const zem::BattleField& f : zem::kBattleFields) {
+    const auto at = static_cast<std::size_t>(f.offset);
+    switch (f.kind) {
+      case zem::FieldKind::kSeed:
+        for (int i = 0; i < 4; ++i)
+          out[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(r.seed) >> (8 * i));
+        break;
+      case zem::FieldKind::kNumber:
+        Set16(out, at, r.*f.number);
+        break;
+      case zem::FieldKind::kName:
+        std::copy((r.*f.text).begin(), (r.*f.text).end(), out.begin() + f.offset);
+        break;
+    }
   }
   return out;
 }

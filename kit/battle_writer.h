@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kit/bytes.h"
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace kit {
 

@@ -10,7 +10,9 @@
 #include "platform/platform.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/screen_fixtures.h"
-#include "viewer/startup/startup.h"
+#include "viewer/core/bytes.h"
+#include "viewer/core/fatal.h"
+#include "viewer/startup/fresh_run.h"
 
 namespace zem {
 namespace {
@@ -121,9 +123,7 @@ TEST(BattleFileName, PrefixPlusDecimalPlayerNumber) {
 class BattleFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::PlatformStartRun();
-    ResetGlobalState();
-    PlayerNumber = 4;
+    StartFreshRun({.stage = FreshRunStage::kState, .pacing = FreshRunPacing::kAsSet, .player = 4});
   }
   void WriteFile(const kit::Bytes& bytes) { kit::WriteFileBytes(dir_.File("ZEM4.DAT"), bytes); }
 

@@ -11,8 +11,9 @@
 #include "platform/platform.h"
 #include "tests/support/screen_fixtures.h"
 #include "viewer/battles/planet.h"
+#include "viewer/core/built_in_palette.h"
+#include "viewer/core/fatal.h"
 #include "viewer/presentation/glyph_font.h"
-#include "viewer/startup/startup.h"
 
 namespace zem {
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/platform.h"
 #include "viewer/combat/combat.h"
 #include "viewer/combat/random.h"
-#include "viewer/startup/startup.h"
+#include "viewer/startup/fresh_run.h"
 
 namespace combattest {
 namespace {
@@ -20,11 +20,7 @@ void Record(zem::i16 low, zem::i16 high, zem::i32 index, zem::i16 result) {
 }  // namespace
 
 void StartRun() {
-  platform::pacing::SetMode(platform::pacing::Mode::kOff);
-  platform::PlatformStartRun();
-  zem::ResetGlobalState();
-  platform::ScreenSelectMode();
-  zem::FillPalette();
+  zem::StartFreshRun({.stage = zem::FreshRunStage::kScreen});
 }
 
 zem::BattleRecordFields QuietShips() {

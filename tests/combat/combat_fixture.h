@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tests/support/fixtures.h"
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace combattest {
 

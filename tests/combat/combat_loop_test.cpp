@@ -4,7 +4,7 @@
 #include "platform/platform.h"
 #include "tests/combat/combat_fixture.h"
 #include "viewer/combat/combat.h"
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace {
 

@@ -9,8 +9,9 @@
 #include "platform/platform.h"
 #include "tests/combat/combat_fixture.h"
 #include "tests/support/screen_fixtures.h"
+#include "viewer/combat/debris.h"
 #include "viewer/combat/random.h"
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "tests/combat/combat_fixture.h"
 #include "viewer/combat/random.h"
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tests/combat/combat_fixture.h"
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace {
 

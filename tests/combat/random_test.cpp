@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "tests/support/screen_fixtures.h"
 #include "tools/report/report_lib.h"
 #include "viewer/combat/combat.h"
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace {
 

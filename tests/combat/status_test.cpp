@@ -8,7 +8,7 @@
 #include "platform/platform.h"
 #include "tests/combat/combat_fixture.h"
 #include "tests/support/screen_fixtures.h"
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/platform.h"
 #include "tests/combat/combat_fixture.h"
 #include "viewer/combat/random.h"
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace {
 

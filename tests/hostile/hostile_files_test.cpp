@@ -15,7 +15,7 @@
 #include "kit/picture_writer.h"
 #include "tests/support/fixtures.h"
 #include "tools/headless/headless_runner.h"
-#include "viewer/startup/startup.h"
+#include "viewer/core/fatal.h"
 
 namespace zem {
 namespace {

@@ -39,8 +39,9 @@ namespace zem {
 namespace {
 
 // Ten beams, ten launchers and twenty bays a side, hulls that last the whole 2000 steps: every
-// kind of work a step can do.
-BattleRecordFields HeavyBattle(int player) {
+// kind of work a step can do. (The benchmarks' heavy battle, benchdata::HeavyBattle, is a
+// battle of its own.)
+BattleRecordFields AllWeaponsBattle(int player) {
   BattleRecordFields r = zemtest::ShipBattle(player);
   r.leftMass = r.rightMass = 8000;
   r.leftCrew = r.rightCrew = 30000;
@@ -63,7 +64,7 @@ long CountedSteps(i16 isPlanet, int& steps) {
   steps = 0;
   try {
     StartUp();
-    BattleRecord = HeavyBattle(3);
+    BattleRecord = AllWeaponsBattle(3);
     BattleRecord.isPlanet = isPlanet;
     DrawCombatScreen();
     SetUpCombat();

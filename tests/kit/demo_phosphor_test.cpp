@@ -20,11 +20,9 @@
 #include "tools/zemkit/battles_toml.h"
 #include "tools/zemkit/toml_support.h"
 #include "tools/zemkit/weapons_toml.h"
-#include "viewer/battles/battle_file.h"
 #include "viewer/combat/combat.h"
-#include "viewer/presentation/glyph_font.h"
-#include "viewer/startup/globals.h"
-#include "viewer/startup/startup.h"
+#include "viewer/core/battle_fields.h"
+#include "viewer/startup/fresh_run.h"
 
 namespace zemkit {
 namespace {
@@ -62,7 +60,7 @@ PhosphorFigures MeasureDemoBattle(int number) {
   const toml::table document = ReadTomlFile(battlesPath);
   const kit::Bytes file = BuildBattleFile(document, battlesPath, false);
   const zem::BattleRecordFields record =
-      zem::DecodeBattleRecord(file.data() + 2 + 100 * (number - 1));
+      zem::DecodeBattleRecord(file.data() + zem::BattleRecordOffset(number));
 
   zemtest::TempDir dir;
   const WeaponTables weapons =
@@ -75,12 +73,7 @@ PhosphorFigures MeasureDemoBattle(int number) {
   std::vector<int> trailRun(kPixels, 0);
   std::vector<double> trailStart(kPixels, 0);
   pacing::SetMode(pacing::Mode::kModel);
-  platform::PlatformStartRun();
-  zem::ResetGlobalState();
-  zem::PlayerNumber = 1;
-  platform::ScreenSelectMode();
-  zem::FillPalette();
-  zem::LoadGlyphFont("TECH.MOF");
+  zem::StartFreshRun({.pacing = zem::FreshRunPacing::kAsSet, .player = 1});
   std::vector<uint8_t> litBefore(kPixels, 0);  // the screen at the frame before
   double previousFrame = 0;
   pacing::SetFrameObserver([&](const uint8_t* frame, const int32_t*, double seconds) {

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "tools/zemkit/battle_fields.h"
+#include "viewer/core/battle_fields.h"
 
 namespace zemkit {
 namespace {
@@ -32,7 +32,7 @@ std::set<std::string> DocumentedFields(const std::string& path) {
 
 TEST(ReadmeBattleFields, TheTableNamesEveryFieldOfABattle) {
   std::set<std::string> fields = {"note", "expect"};
-  for (const auto& field : BattleFields()) fields.insert(field.name);
+  for (const zem::BattleField& field : zem::kBattleFields) fields.insert(std::string(field.name));
   EXPECT_EQ(DocumentedFields(std::string(ZEM_SOURCE_DIR) + "/README.md"), fields);
 }
 

@@ -12,6 +12,7 @@
 #include "tests/support/fixtures.h"
 #include "viewer/battles/battle_file.h"
 #include "viewer/combat/weapon_specs.h"
+#include "viewer/startup/fresh_run.h"
 #include "viewer/startup/startup.h"
 
 namespace zem {
@@ -47,8 +48,7 @@ BattleRecordFields Extremes() {
 class KitRoundTrip : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::PlatformStartRun();
-    ResetGlobalState();
+    StartFreshRun({.stage = FreshRunStage::kState, .pacing = FreshRunPacing::kAsSet});
   }
   zemtest::TempDir dir_;
 };

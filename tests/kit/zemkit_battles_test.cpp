@@ -14,6 +14,7 @@
 #include "tools/zemkit/kit_error.h"
 #include "tools/zemkit/toml_support.h"
 #include "viewer/battles/battle_file.h"
+#include "viewer/core/battle_fields.h"
 
 namespace zemkit {
 namespace {
@@ -33,7 +34,7 @@ std::string Refusal(const std::string& text, bool unchecked = false) {
 }
 
 zem::BattleRecordFields Record(const kit::Bytes& file, int k) {
-  return zem::DecodeBattleRecord(file.data() + 2 + (k - 1) * zem::kBattleRecordSize);
+  return zem::DecodeBattleRecord(file.data() + zem::BattleRecordOffset(k));
 }
 
 int Count(const kit::Bytes& file) {

@@ -10,7 +10,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "viewer/presentation/macros.h"
-#include "viewer/startup/globals.h"
+#include "viewer/startup/fresh_run.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ std::vector<schedule::Entry> TakeAll() {
 class ToneScheduleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::PlatformStartRun();
-    zem::ResetGlobalState();
+    zem::StartFreshRun(
+        {.stage = zem::FreshRunStage::kState, .pacing = zem::FreshRunPacing::kAsSet});
     platform::ScreenSelectMode();
   }
 };

@@ -1,10 +1,11 @@
 // Whole screens against committed images: the battle browser and the combat screen against a
 // ship and against a planet, from the real start-up on fixture files. The images are indexed
-// PNGs whose pixel values are the attributes and whose palette holds the colour values, so the
-// comparison is exact in both.
+// PNGs (tests/support/golden.h).
 //
 // To rewrite the images after an intended change: ZEM_UPDATE_GOLDEN=1 ./test_presentation
 // --gtest_filter='Golden*', then look at every image before committing it.
+#include "tests/support/golden.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -28,63 +29,13 @@
 namespace zem {
 namespace {
 
-struct Screen {
-  std::vector<uint8_t> attributes;
-  std::array<int32_t, 16> palette{};
-};
-
-Screen TakeScreen() {
-  Screen screen;
-  const uint8_t* fb = platform::Framebuffer();
-  screen.attributes.assign(fb, fb + platform::kScreenWidth * platform::kScreenHeight);
-  for (int a = 0; a < 16; ++a) screen.palette[a] = platform::PaletteAttribute(a);
-  return screen;
-}
-
-bool Updating() {
-  const char* update = std::getenv("ZEM_UPDATE_GOLDEN");
-  return update != nullptr && std::string(update) == "1";
-}
-
-void ExpectGolden(const std::string& name, const Screen& screen) {
-  const std::string path = std::string(ZEM_SOURCE_DIR) + "/tests/golden/" + name + ".png";
-  std::string error;
-  if (Updating()) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    ASSERT_TRUE(platform::headless::WritePng(path, screen.attributes.data(), screen.palette.data(),
-                                             platform::kScreenWidth, platform::kScreenHeight,
-                                             &error))
-        << error;
-    return;
-  }
-  platform::headless::IndexedImage golden;
-  ASSERT_TRUE(platform::headless::ReadPng(path, golden, &error)) << path << ": " << error;
-  ASSERT_EQ(golden.width, platform::kScreenWidth);
-  ASSERT_EQ(golden.height, platform::kScreenHeight);
-  int differing = 0;
-  int first = -1;
-  for (std::size_t i = 0; i < screen.attributes.size(); ++i) {
-    if (screen.attributes[i] != golden.attributes[i]) {
-      if (first < 0) first = static_cast<int>(i);
-      ++differing;
-    }
-  }
-  EXPECT_EQ(differing, 0) << name << ": first difference at (" << first % platform::kScreenWidth
-                          << ", " << first / platform::kScreenWidth << ")";
-  for (int a = 0; a < 16; ++a) {
-    EXPECT_EQ(screen.palette[a], golden.palette[a]) << name << " attribute " << a;
-  }
-  if (differing > 0) {
-    // Kept next to the test binary's working directory for a look.
-    platform::headless::WritePng(name + ".actual.png", screen.attributes.data(),
-                                 screen.palette.data(), platform::kScreenWidth,
-                                 platform::kScreenHeight);
-  }
-}
+using zemtest::ExpectGolden;
+using zemtest::Screen;
+using zemtest::TakeScreen;
 
 // Player 3's battles: the player's ship against another player's, then another player's ship
 // against the player's planet; a legible font and pictures that look like what they stand for.
-BattleRecordFields ShipBattle() {
+BattleRecordFields GoldenShipBattle() {
   BattleRecordFields r;
   r.seed = 7;
   r.leftName = kit::NameField("Harrow");
@@ -110,7 +61,7 @@ BattleRecordFields ShipBattle() {
   return r;
 }
 
-BattleRecordFields PlanetBattle() {
+BattleRecordFields GoldenPlanetBattle() {
   BattleRecordFields r;
   r.seed = 58;
   r.planetTemperature = 50;
@@ -140,7 +91,7 @@ class GoldenRun {
   GoldenRun() {
     kit::WritePathDat(dir_.path(), "");
     kit::WriteHandoff(dir_.path(), 3);
-    kit::WriteBattleFile(dir_.File("ZEM3.DAT"), {ShipBattle(), PlanetBattle()});
+    kit::WriteBattleFile(dir_.File("ZEM3.DAT"), {GoldenShipBattle(), GoldenPlanetBattle()});
     kit::WriteBeamSpecs(dir_.File("BEAMSPEC.DAT"), zemtest::NamedWeaponSpecs("Lance"));
     kit::WriteTorpedoSpecs(dir_.File("TORPSPEC.DAT"), zemtest::NamedWeaponSpecs("Dart"));
     kit::WriteGlyphFont(dir_.File("TECH.MOF"), zemtest::ScreenshotFont());

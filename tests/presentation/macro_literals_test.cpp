@@ -1,13 +1,9 @@
-// Every figure and sound of the viewer is a literal string; each must stay inside the part of
-// the two languages that the runners implement exactly.
+// Every figure and sound of the viewer is a literal string of one table; each must stay inside the
+// part of the two languages that the runners implement exactly, and the checks must refuse what
+// the runners do not implement.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "viewer/presentation/macros.h"
@@ -79,39 +75,17 @@ TEST(MacroLiterals, ChecksRejectWhatTheRunnersDoNotImplement) {
   EXPECT_TRUE(IsValidMusicMacro("L64 T255 MS O3 F"));
 }
 
-// Every string literal of the viewer's sources that looks like a macro (lower-case letters
-// and digits only, both present), comments left out.
-std::set<std::string> MacroLikeLiteralsInSources() {
-  std::set<std::string> found;
-  const std::regex literal("\"([a-z0-9]+)\"");
-  for (const auto& entry :
-       std::filesystem::recursive_directory_iterator(std::string(ZEM_SOURCE_DIR) + "/viewer")) {
-    const auto ext = entry.path().extension();
-    if (ext != ".cpp" && ext != ".h") continue;
-    std::ifstream in(entry.path());
-    std::string line;
-    while (std::getline(in, line)) {
-      const auto comment = line.find("//");
-      if (comment != std::string::npos) line.erase(comment);
-      for (std::sregex_iterator m(line.begin(), line.end(), literal), end; m != end; ++m) {
-        const std::string s = (*m)[1];
-        const bool digit = std::any_of(s.begin(), s.end(), ::isdigit);
-        const bool letter = std::any_of(s.begin(), s.end(), ::isalpha);
-        if (digit && letter && s.size() >= 3) found.insert(s);
-      }
-    }
-  }
-  return found;
-}
-
+// The viewer's table holds exactly these literals, each once and unchanged; the compiler has
+// already held each to its runner's subset.
 TEST(MacroLiterals, TheViewerUsesExactlyTheseLiterals) {
-  const std::set<std::string> found = MacroLikeLiteralsInSources();
-  for (const auto& s : found) {
-    EXPECT_TRUE(kDrawingLiterals.count(s) || kMusicLiterals.count(s))
-        << "\"" << s << "\" is used by the viewer but is no known figure or sound";
-  }
-  for (const auto& s : kDrawingLiterals) EXPECT_TRUE(found.count(s)) << s << " is never used";
-  for (const auto& s : kMusicLiterals) EXPECT_TRUE(found.count(s)) << s << " is never used";
+  const std::set<std::string> drawing(literals::kDrawingLiterals.begin(),
+                                      literals::kDrawingLiterals.end());
+  const std::set<std::string> music(literals::kMusicLiterals.begin(),
+                                    literals::kMusicLiterals.end());
+  EXPECT_EQ(drawing, kDrawingLiterals);
+  EXPECT_EQ(music, kMusicLiterals);
+  EXPECT_EQ(drawing.size(), literals::kDrawingLiterals.size());
+  EXPECT_EQ(music.size(), literals::kMusicLiterals.size());
 }
 
 }  // namespace

@@ -5,8 +5,9 @@
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "viewer/core/state.h"
 #include "viewer/presentation/macros.h"
-#include "viewer/startup/globals.h"
+#include "viewer/startup/fresh_run.h"
 
 namespace zem {
 namespace {
@@ -25,8 +26,7 @@ std::ostream& operator<<(std::ostream& out, const Sound& s) {
 class MusicMacroTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::PlatformStartRun();
-    ResetGlobalState();
+    StartFreshRun({.stage = FreshRunStage::kState, .pacing = FreshRunPacing::kAsSet});
   }
   // The sounds one string makes.
   static std::vector<Sound> Play(std::string_view macro) {

@@ -18,7 +18,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/screen_fixtures.h"
 #include "tools/headless/headless_runner.h"
-#include "viewer/startup/startup.h"
+#include "viewer/core/fatal.h"
 
 namespace zem {
 namespace {

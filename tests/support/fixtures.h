@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/support/sample_data.h"
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 #include "viewer/startup/launch_marker.h"
 
 namespace zemtest {

@@ -8,7 +8,7 @@
 
 #include "kit/font_writer.h"
 #include "kit/picture_writer.h"
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace zemtest {
 

@@ -9,12 +9,12 @@
 #include "platform/common/run_state.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "viewer/startup/fresh_run.h"
 
 namespace zemtest {
 
 ScratchRun::ScratchRun() {
-  platform::PlatformStartRun();
-  zem::ResetGlobalState();
+  zem::StartFreshRun({.stage = zem::FreshRunStage::kState, .pacing = zem::FreshRunPacing::kAsSet});
 }
 
 RunEnd RunUntilExit(const std::function<void()>& body) {

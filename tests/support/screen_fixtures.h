@@ -12,7 +12,7 @@
 #include "kit/font_writer.h"
 #include "kit/picture_writer.h"
 #include "tests/support/fixtures.h"
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace zemtest {
 

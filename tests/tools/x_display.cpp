@@ -147,6 +147,38 @@ bool XClient::WindowManagerRunning() {
   return found;
 }
 
+bool XClient::WindowManagerTakesWindows(double bound_s) {
+  Display* display = AsDisplay(display_);
+  const Window root = DefaultRootWindow(display);
+  const Window probe = XCreateSimpleWindow(display, root, 0, 0, 8, 8, 0, 0, 0);
+  bool framed = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(bound_s);
+  // A map request that reaches the manager while it is still starting is lost, so the probe is
+  // mapped again every half second until the manager frames it.
+  auto nextMap = std::chrono::steady_clock::now();
+  while (!framed && std::chrono::steady_clock::now() < deadline) {
+    if (std::chrono::steady_clock::now() >= nextMap) {
+      XUnmapWindow(display, probe);
+      XMapWindow(display, probe);
+      XFlush(display);
+      nextMap = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    }
+    Window top = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, probe, &top, &parent, &children, &count) != 0) {
+      if (children != nullptr) XFree(children);
+      XWindowAttributes attributes;
+      framed = parent != root && XGetWindowAttributes(display, probe, &attributes) != 0 &&
+               attributes.map_state == IsViewable;
+    }
+    if (!framed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  XDestroyWindow(display, probe);
+  XSync(display, False);
+  return framed;
+}
+
 unsigned long XClient::WaitForWindow(const std::string& title, double bound_s) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(bound_s);
   while (std::chrono::steady_clock::now() < deadline) {
@@ -242,7 +274,10 @@ WindowManager::WindowManager(const std::string& display, const std::string& home
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (client.ok() && std::chrono::steady_clock::now() < deadline) {
     if (client.WindowManagerRunning()) {
-      ok_ = true;
+      const double left_s =
+          std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+      ok_ = client.WindowManagerTakesWindows(left_s > 0 ? left_s : 0);
+      if (!ok_) why_ = "openbox framed no window (see " + homeDir + "/openbox.log)";
       return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

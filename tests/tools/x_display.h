@@ -72,6 +72,10 @@ class XClient {
   std::string Title(unsigned long window);
   // True once a window manager has announced itself on the root window.
   bool WindowManagerRunning();
+  // Maps a small window of its own and waits up to `bound_s` for a window manager to put it into
+  // a frame: a manager that has announced itself may still be starting, and a window mapped then
+  // can stay unmapped for good.
+  bool WindowManagerTakesWindows(double bound_s);
   // Number of top-level windows that are mapped.
   int MappedWindows();
   bool Capture(unsigned long window, WindowPixels& pixels);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/common/whole_number.h"
 #include "tools/headless/headless_runner.h"
 
 namespace {
@@ -42,11 +43,6 @@ int UsageError(const std::string& message) {
   return 2;
 }
 
-bool ParseInt(std::string_view text, int& value) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc{} && end == text.data() + text.size();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,11 +76,11 @@ int main(int argc, char** argv) {
     } else if (option == "--tone-log") {
       options.toneLogPath = value;
     } else if (option == "--battle") {
-      if (!ParseInt(value, battle) || battle < 1)
+      if (!tools::ParseWholeNumber(value, battle) || battle < 1)
         return UsageError("--battle needs a number from 1");
     } else if (option == "--player") {
       int player = 0;
-      if (!ParseInt(value, player)) return UsageError("--player needs a number");
+      if (!tools::ParseWholeNumber(value, player)) return UsageError("--player needs a number");
       options.player = player;
     } else {
       options.dataDir = value;

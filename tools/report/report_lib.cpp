@@ -1,7 +1,6 @@
 #include "tools/report/report_lib.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <fstream>
@@ -9,16 +8,16 @@
 #include <ostream>
 #include <sstream>
 
-#include "platform/common/pacing.h"
 #include "platform/common/run_state.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
-#include "viewer/battles/battle_file.h"
+#include "tools/common/whole_number.h"
 #include "viewer/combat/combat.h"
 #include "viewer/combat/random.h"
-#include "viewer/presentation/glyph_font.h"
-#include "viewer/startup/startup.h"
-#include "viewer/startup/terminal_notes.h"
+#include "viewer/core/battle_fields.h"
+#include "viewer/core/bytes.h"
+#include "viewer/core/terminal_notes.h"
+#include "viewer/startup/fresh_run.h"
 
 namespace report {
 namespace {
@@ -116,12 +115,6 @@ std::string SideJson(const SideFigures& f) {
   return out.str();
 }
 
-bool ParseInt(const std::string& text, int& value) {
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end;
-}
-
 // What the viewer's code told the terminal during the report's run, said by the report.
 void PassOnNotes(std::ostream& err) {
   for (const std::string& note : platform::internal::TerminalNotes()) {
@@ -178,13 +171,7 @@ std::string Winner(const BattleSummary& s) {
 
 void StartReportRun(int player, bool keepPixels) {
   platform::SetPixelsKept(keepPixels);
-  platform::pacing::SetMode(platform::pacing::Mode::kOff);
-  platform::PlatformStartRun();
-  zem::ResetGlobalState();
-  zem::PlayerNumber = static_cast<zem::i16>(player);
-  platform::ScreenSelectMode();
-  zem::FillPalette();
-  zem::LoadGlyphFont("TECH.MOF");
+  zem::StartFreshRun({.player = static_cast<zem::i16>(player)});
 }
 
 BattleSummary ReplayBattle(const zem::BattleRecordFields& record, int battle, bool trace) {
@@ -226,14 +213,14 @@ BattleSummary ReplayBattle(const zem::BattleRecordFields& record, int battle, bo
 }
 
 int BattleCount(const std::vector<uint8_t>& file) {
-  uint8_t word[2] = {0, 0};
-  std::copy_n(file.begin(), std::min<std::size_t>(2, file.size()), word);
+  uint8_t word[zem::kBattleCountSize] = {0, 0};
+  std::copy_n(file.begin(), std::min<std::size_t>(zem::kBattleCountSize, file.size()), word);
   return zem::LittleEndian16(word);
 }
 
 zem::BattleRecordFields BattleAt(const std::vector<uint8_t>& file, int k) {
   uint8_t bytes[zem::kBattleRecordSize] = {};
-  const int64_t start = 2 + (static_cast<int64_t>(k) - 1) * zem::kBattleRecordSize;
+  const int64_t start = zem::BattleRecordOffset(k);
   for (int i = 0; i < zem::kBattleRecordSize; ++i) {
     const int64_t at = start + i;
     if (at >= 0 && at < static_cast<int64_t>(file.size())) bytes[i] = file[at];
@@ -312,7 +299,7 @@ bool ParseReportArguments(const std::vector<std::string>& args, ReportOptions& o
       options.pixels = true;
     } else if (a == "--battle" || a == "--player") {
       int value = 0;
-      if (i + 1 >= args.size() || !ParseInt(args[i + 1], value)) {
+      if (i + 1 >= args.size() || !tools::ParseWholeNumber(args[i + 1], value)) {
         error = a + " needs a whole number";
         return false;
       }
@@ -387,7 +374,9 @@ int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err
       out << SummaryJson(s) << "\n";
     }
     const bool fatal = !s.fatal.empty();
-    s.trace.clear();
+    // The kept summaries hold no draws. Neither clear() nor assigning {} gives their room back,
+    // gigabytes over a large file.
+    std::vector<TraceDraw>().swap(s.trace);
     summaries.push_back(std::move(s));
     if (fatal) {
       // The viewer's run has ended; battles after this one would never be shown.

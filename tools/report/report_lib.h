@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace report {
 

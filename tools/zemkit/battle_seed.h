@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace zemkit {
 

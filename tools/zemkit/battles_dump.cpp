@@ -3,38 +3,12 @@
 #include <sstream>
 
 #include "tools/zemkit/battle_checks.h"
-#include "tools/zemkit/battle_fields.h"
 #include "tools/zemkit/toml_support.h"
+#include "viewer/core/battle_fields.h"
+#include "viewer/core/bytes.h"
 
 namespace zemkit {
 namespace {
-
-int16_t Read16(const uint8_t* p) {
-  return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-}
-
-zem::BattleRecordFields Decode(const uint8_t* p) {
-  zem::BattleRecordFields record;
-  std::size_t offset = 0;
-  for (const auto& field : BattleFields()) {
-    switch (field.kind) {
-      case FieldKind::kSeed:
-        record.seed = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (p[1] << 8) |
-                                           (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24));
-        offset += 4;
-        break;
-      case FieldKind::kNumber:
-        record.*(field.number) = Read16(p + offset);
-        offset += 2;
-        break;
-      case FieldKind::kName:
-        for (std::size_t i = 0; i < 20; ++i) (record.*(field.text))[i] = p[offset + i];
-        offset += 20;
-        break;
-    }
-  }
-  return record;
-}
 
 std::string NameText(const zem::Name20& name) {
   std::string text(name.begin(), name.end());
@@ -54,9 +28,9 @@ std::string DumpBattleFile(const kit::Bytes& file, const std::string& source) {
         << "\"\n";
     return out.str();
   }
-  const int count = Read16(file.data());
-  const std::size_t whole = (file.size() - 2) / 100;
-  const std::size_t rest = (file.size() - 2) % 100;
+  const int count = zem::LittleEndian16(file.data());
+  const std::size_t whole = (file.size() - zem::kBattleCountSize) / zem::kBattleRecordSize;
+  const std::size_t rest = (file.size() - zem::kBattleCountSize) % zem::kBattleRecordSize;
   if (static_cast<long>(whole) != count || rest != 0) {
     out << "# The count says " << count << "; the file holds " << whole << " whole records";
     if (rest != 0) out << " and " << rest << " more bytes";
@@ -64,25 +38,27 @@ std::string DumpBattleFile(const kit::Bytes& file, const std::string& source) {
   }
   out << "count = " << count << "\n";
   if (rest != 0) {
-    const auto* tail = reinterpret_cast<const char*>(file.data() + 2 + whole * 100);
+    const auto* tail = reinterpret_cast<const char*>(
+        file.data() + zem::BattleRecordOffset(static_cast<zem::i32>(whole) + 1));
     out << "trailing = \"" << HexFromBytes(std::string_view(tail, rest)) << "\"\n";
   }
   for (std::size_t k = 0; k < whole; ++k) {
-    const zem::BattleRecordFields record = Decode(file.data() + 2 + k * 100);
+    const zem::BattleRecordFields record = zem::DecodeBattleRecord(
+        file.data() + zem::BattleRecordOffset(static_cast<zem::i32>(k) + 1));
     out << "\n[[battle]]  # " << (k + 1) << "\n";
     for (const auto& problem : BattleRecordProblems(record)) {
       out << "# out of range: " << problem.message << "\n";
     }
-    for (const auto& field : BattleFields()) {
+    for (const zem::BattleField& field : zem::kBattleFields) {
       out << field.name << " = ";
       switch (field.kind) {
-        case FieldKind::kSeed:
+        case zem::FieldKind::kSeed:
           out << record.seed;
           break;
-        case FieldKind::kNumber:
+        case zem::FieldKind::kNumber:
           out << record.*(field.number);
           break;
-        case FieldKind::kName:
+        case zem::FieldKind::kName:
           out << NameText(record.*(field.text));
           break;
       }

@@ -5,10 +5,10 @@
 
 #include "kit/battle_writer.h"
 #include "tools/zemkit/battle_checks.h"
-#include "tools/zemkit/battle_fields.h"
 #include "tools/zemkit/battle_seed.h"
 #include "tools/zemkit/kit_error.h"
 #include "tools/zemkit/toml_support.h"
+#include "viewer/core/battle_fields.h"
 
 namespace zemkit {
 namespace {
@@ -47,13 +47,13 @@ zem::BattleRecordFields ReadBattle(const toml::table& table, const std::string& 
         throw KitError(Where(source, node) + ": " + label + ": expect must be a table");
       continue;
     }
-    const BattleField* field = FindBattleField(name);
+    const zem::BattleField* field = zem::FindBattleField(name);
     if (field == nullptr) {
       throw KitError(Where(source, node) + ": " + label + ": unknown field '" + name + "'");
     }
     const std::string what = label + ": " + name;
     switch (field->kind) {
-      case FieldKind::kSeed: {
+      case zem::FieldKind::kSeed: {
         const int64_t value = RequireInteger(source, node, what);
         if (value < INT32_MIN || value > INT32_MAX) {
           throw KitError(Where(source, node) + ": " + what + " = " + std::to_string(value) +
@@ -62,7 +62,7 @@ zem::BattleRecordFields ReadBattle(const toml::table& table, const std::string& 
         seed = value;
         break;
       }
-      case FieldKind::kNumber: {
+      case zem::FieldKind::kNumber: {
         const int64_t value = RequireInteger(source, node, what);
         if (value < INT16_MIN || value > INT16_MAX) {
           throw KitError(Where(source, node) + ": " + what + " = " + std::to_string(value) +
@@ -71,7 +71,7 @@ zem::BattleRecordFields ReadBattle(const toml::table& table, const std::string& 
         record.*(field->number) = static_cast<zem::i16>(value);
         break;
       }
-      case FieldKind::kName: {
+      case zem::FieldKind::kName: {
         std::string bytes;
         if (!BytesFromText(RequireString(source, node, what), bytes)) {
           throw KitError(Where(source, node) + ": " + what +

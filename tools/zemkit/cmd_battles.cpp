@@ -6,6 +6,7 @@
 #include "tools/zemkit/file_bytes.h"
 #include "tools/zemkit/kit_error.h"
 #include "tools/zemkit/toml_support.h"
+#include "viewer/core/battle_fields.h"
 
 namespace zemkit {
 namespace {
@@ -13,19 +14,16 @@ namespace {
 constexpr const char* kUsage =
     "zemkit battles IN.toml -o OUT.DAT [--unchecked] | --dump FILE [-o OUT.toml]";
 
-constexpr const char* kHelp =
+constexpr const char* kHelpStart =
     "usage: zemkit battles IN.toml -o OUT.DAT [--unchecked]\n"
     "       zemkit battles --dump FILE [-o OUT.toml]\n"
     "\n"
     "Writes a battle file (ZEM<n>.DAT) from a TOML list of [[battle]] tables, or prints a\n"
     "battle file back as that TOML (--dump); building a dump again gives the file byte for\n"
     "byte.\n"
-    "\n"
-    "Each [[battle]] names record fields: seed, planetTemperature, isPlanet, leftMass,\n"
-    "rightMass, leftName, leftDamage, leftCrew, leftId, leftOwner, leftPicture, leftBeamType,\n"
-    "leftBeamCount, leftBayCount, leftTorpedoType, leftAmmo, leftLauncherCount, rightName,\n"
-    "rightDamage, rightCrew, rightId, rightOwner, rightPicture, rightBeamType, rightBeamCount,\n"
-    "rightBayCount, rightTorpedoType, rightAmmo, rightLauncherCount, leftShield, rightShield.\n"
+    "\n";
+
+constexpr const char* kHelpEnd =
     "A field left out is 0 (a name: blank). A seed left out is derived from the other fields:\n"
     "FNV-1a (32-bit) over record bytes 4..99 as written, modulo 2^31-1. Names hold up to 20\n"
     "characters of U+0000..U+00FF, one byte each, filled up with blanks. `note` (a string) and\n"
@@ -40,11 +38,29 @@ constexpr const char* kHelp =
     "masses below 0; seed outside 0..2^31-2; names over 20 characters (cut); a count that\n"
     "differs from the battles; trailing or truncated bytes.\n";
 
+// The record's fields by name, in record order, wrapped to the width of the rest of the help.
+std::string FieldList() {
+  constexpr std::size_t kWidth = 90;
+  std::string text;
+  std::string line = "Each [[battle]] names record fields:";
+  for (std::size_t i = 0; i < zem::kBattleFields.size(); ++i) {
+    const std::string word =
+        std::string(zem::kBattleFields[i].name) + (i + 1 < zem::kBattleFields.size() ? "," : ".");
+    if (line.size() + 1 + word.size() > kWidth) {
+      text += line + "\n";
+      line = word;
+    } else {
+      line += " " + word;
+    }
+  }
+  return text + line + "\n";
+}
+
 }  // namespace
 
 int RunBattles(Arguments args, std::ostream& out) {
   if (TakeFlag(args, "--help")) {
-    out << kHelp;
+    out << kHelpStart << FieldList() << kHelpEnd;
     return 0;
   }
   const bool unchecked = TakeFlag(args, "--unchecked");

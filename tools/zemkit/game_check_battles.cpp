@@ -14,6 +14,8 @@
 #include "viewer/battles/browser.h"
 #include "viewer/battles/planet.h"
 #include "viewer/combat/weapon_specs.h"
+#include "viewer/core/battle_fields.h"
+#include "viewer/core/bytes.h"
 
 namespace zemkit::check {
 namespace {
@@ -207,14 +209,16 @@ void CheckBattles(const GameFiles& files, std::vector<Finding>& out) {
     return;
   }
   // A count reaches 32767 battles at most: nothing after them is read.
-  const std::size_t reach = 2 + static_cast<std::size_t>(INT16_MAX) * zem::kBattleRecordSize;
+  const auto reach = static_cast<std::size_t>(zem::BattleRecordOffset(INT16_MAX + 1));
   const kit::Bytes bytes = ReadPrefix(path, reach);
   const auto size = static_cast<std::size_t>(*fileSize);
-  const int count = bytes.size() >= 2 ? static_cast<int16_t>(bytes[0] | (bytes[1] << 8))
-                                      : (bytes.size() == 1 ? bytes[0] : 0);
-  const std::size_t whole = size >= 2 ? (size - 2) / zem::kBattleRecordSize : 0;
-  const std::size_t rest = size >= 2 ? (size - 2) % zem::kBattleRecordSize : 0;
-  if (size < 2) {
+  const int count = bytes.size() >= zem::kBattleCountSize ? zem::LittleEndian16(bytes.data())
+                                                          : (bytes.size() == 1 ? bytes[0] : 0);
+  const std::size_t whole =
+      size >= zem::kBattleCountSize ? (size - zem::kBattleCountSize) / zem::kBattleRecordSize : 0;
+  const std::size_t rest =
+      size >= zem::kBattleCountSize ? (size - zem::kBattleCountSize) % zem::kBattleRecordSize : 0;
+  if (size < zem::kBattleCountSize) {
     out.push_back({path, who, "size",
                    std::to_string(size) + " bytes, too short for the count of battles", make});
   } else if (rest != 0) {
@@ -248,13 +252,15 @@ void CheckBattles(const GameFiles& files, std::vector<Finding>& out) {
   }
   const std::size_t checked = count >= 1 ? std::min(static_cast<std::size_t>(count), whole)
                                          : std::min<std::size_t>(1, whole);
-  const std::size_t held = bytes.size() >= 2 ? (bytes.size() - 2) / zem::kBattleRecordSize : 0;
+  const std::size_t held = bytes.size() >= zem::kBattleCountSize
+                               ? (bytes.size() - zem::kBattleCountSize) / zem::kBattleRecordSize
+                               : 0;
   std::map<std::string, std::vector<int>> missingTables;
   std::set<std::string> reported;
   const zem::BattleRecordFields savedRecord = zem::BattleRecord;
   for (std::size_t k = 1; k <= std::min(checked, held); ++k) {
     const zem::BattleRecordFields record =
-        zem::DecodeBattleRecord(bytes.data() + 2 + (k - 1) * zem::kBattleRecordSize);
+        zem::DecodeBattleRecord(bytes.data() + zem::BattleRecordOffset(static_cast<zem::i32>(k)));
     Battle battle{files, static_cast<int>(k), Label(static_cast<int>(k), record), record,
                   out,   missingTables};
     CheckBattle(battle, reported);

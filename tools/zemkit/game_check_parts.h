@@ -9,7 +9,7 @@
 
 #include "kit/bytes.h"
 #include "tools/zemkit/game_check.h"
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace zemkit::check {
 

@@ -1,6 +1,6 @@
 #include "tools/zemkit/screen_colours.h"
 
-#include "viewer/startup/built_in_palette.h"
+#include "viewer/core/built_in_palette.h"
 
 namespace zemkit {
 

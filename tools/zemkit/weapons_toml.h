@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace zemkit {
 

@@ -4,11 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace zem {
-
-constexpr int kBattleRecordSize = 100;
 
 // DataPath + "ZEM" + PlayerNumber in decimal (a negative number keeps its sign) + ".DAT".
 std::string BattleFileName();
@@ -19,8 +17,5 @@ i16 ReadBattleCount();
 // Opens the battle file anew, reads record k at position 3 + (k - 1) x 100 (32-bit) into the
 // global BattleRecord, closes it. Bytes past the end read as zero.
 void ReadBattleRecord(i16 k);
-
-// Decodes 100 record bytes field by field, little-endian.
-BattleRecordFields DecodeBattleRecord(const uint8_t* bytes);
 
 }  // namespace zem

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "viewer/battles/battle_file.h"
 #include "viewer/battles/planet.h"
+#include "viewer/core/built_in_palette.h"
 #include "viewer/presentation/glyph_font.h"
 #include "viewer/presentation/number_text.h"
 #include "viewer/presentation/pictures.h"
@@ -106,7 +107,8 @@ void ShowBattle(BrowserState& state) {
   WriteBattleLines(state);
 
   ChooseBattlePicture(state);
-  if (state.shownPicture > 0) DrawPicture(250, 250, state.shownPicture, 0, 1, 1);
+  if (state.shownPicture > 0)
+    DrawPicture(250, 250, state.shownPicture, kNoFrame, kSetPalette, kComputeColourValue);
   if (state.planetLook == 1) ApplyPlanetColours();
 }
 
@@ -120,7 +122,7 @@ void BrowseBattles() {
   DrawFrameAndTitle(state.count);
 
   state.shownPicture = PlayerEmblem(PlayerNumber);
-  DrawPicture(10, 5, state.shownPicture, 0, 0, 0);
+  DrawPicture(10, 5, state.shownPicture, kNoFrame, kKeepPalette, kSkipColourValue);
   ShowBattle(state);
 
   for (;;) {

@@ -1,7 +1,7 @@
 // The battle browser: the selection screen between replays.
 #pragma once
 
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace zem {
 

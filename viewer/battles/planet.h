@@ -1,7 +1,7 @@
 // How a planet looks: its picture number and its five colours, from rightId and temperature.
 #pragma once
 
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace zem {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <array>
 
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace zem {
 

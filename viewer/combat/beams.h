@@ -1,7 +1,7 @@
 // Beam weapons: charging with the bars, shots at the enemy and at fighters.
 #pragma once
 
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace zem {
 

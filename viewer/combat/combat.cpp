@@ -7,6 +7,7 @@
 #include "viewer/combat/combat.h"
 
 #include "viewer/combat/random.h"
+#include "viewer/combat/sides.h"
 #include "viewer/combat/status.h"
 #include "viewer/presentation/combat_screen.h"
 
@@ -24,6 +25,12 @@ bool Unarmed(i16 beams, i16 launchers, i16 bays) {
   return beams == 0 && launchers == 0 && bays == 0;
 }
 
+// The battle runs while a side's damage is below 100, or 151 for owner 2 (not the 150 below
+// which its ship is still drawn).
+i16 DamageLimit(Side side) {
+  return SideOf(side).owner == 2 ? 151 : 100;
+}
+
 }  // namespace
 
 void SetUpCombat() {
@@ -33,37 +40,38 @@ void SetUpCombat() {
   rightX = r.isPlanet == 0 ? 610 : 570;
   // The shield never exceeds what the hull has left; the clamp does not stop at 0, so a ship of
   // owner 2 with damage 120 starts with shield -20.
-  if (100 - r.leftDamage < r.leftShield) r.leftShield = static_cast<i16>(100 - r.leftDamage);
-  if (100 - r.rightDamage < r.rightShield) r.rightShield = static_cast<i16>(100 - r.rightDamage);
-  if (Unarmed(r.leftBeamCount, r.leftLauncherCount, r.leftBayCount)) r.leftShield = 0;
-  // A planet without weapons keeps its shield.
-  if (r.isPlanet == 0 && Unarmed(r.rightBeamCount, r.rightLauncherCount, r.rightBayCount)) {
-    r.rightShield = 0;
+  for (const Side side : kBothSides) {
+    const SideView me = SideOf(side);
+    if (100 - me.damage < me.shield) me.shield = static_cast<i16>(100 - me.damage);
+  }
+  for (const Side side : kBothSides) {
+    const SideView me = SideOf(side);
+    // A planet without weapons keeps its shield.
+    const bool planet = side == Side::kRight && r.isPlanet != 0;
+    if (!planet && Unarmed(me.beamCount, me.launcherCount, me.bayCount)) me.shield = 0;
   }
   if (r.isPlanet == 1 && r.rightCrew < 1) r.rightShield = 0;
 }
 
 void StartCombatState() {
-  const BattleRecordFields& r = BattleRecord;
   UpdateStatus();
   stepCount = 0;
-  leftFighterState.fill(0);
-  rightFighterState.fill(0);
-  leftBeamCharge.fill(0);
-  rightBeamCharge.fill(0);
-  leftLauncherCharge.fill(0);
-  rightLauncherCharge.fill(0);
-  // A side that starts with a full shield starts with its weapons charged.
-  if (r.leftShield == 100) {
-    for (int i = 1; i <= kLauncherSlots; ++i) leftLauncherCharge[i] = 30;
-    for (int i = 1; i <= kBeamSlots; ++i) leftBeamCharge[i] = 100;
+  for (const Side side : kBothSides) {
+    const SideView me = SideOf(side);
+    me.fighterState.fill(0);
+    me.beamCharge.fill(0);
+    me.launcherCharge.fill(0);
   }
-  if (r.rightShield == 100) {
-    for (int i = 1; i <= kLauncherSlots; ++i) rightLauncherCharge[i] = 30;
-    for (int i = 1; i <= kBeamSlots; ++i) rightBeamCharge[i] = 100;
+  for (const Side side : kBothSides) {
+    const SideView me = SideOf(side);
+    // A side that starts with a full shield starts with its weapons charged.
+    if (me.shield == 100) {
+      for (int i = 1; i <= kLauncherSlots; ++i) me.launcherCharge[i] = 30;
+      for (int i = 1; i <= kBeamSlots; ++i) me.beamCharge[i] = 100;
+    }
   }
-  leftDamageLimit = r.leftOwner == 2 ? 151 : 100;
-  rightDamageLimit = r.rightOwner == 2 ? 151 : 100;
+  leftDamageLimit = DamageLimit(Side::kLeft);
+  rightDamageLimit = DamageLimit(Side::kRight);
 }
 
 bool CombatGoesOn() {

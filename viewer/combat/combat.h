@@ -1,7 +1,7 @@
 // The replay of one battle: set-up, the combat loop and the ending.
 #pragma once
 
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace zem {
 

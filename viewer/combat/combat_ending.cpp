@@ -5,6 +5,9 @@
 #include "platform/platform.h"
 #include "viewer/battles/planet.h"
 #include "viewer/combat/combat.h"
+#include "viewer/combat/debris.h"
+#include "viewer/combat/figures.h"
+#include "viewer/combat/sides.h"
 #include "viewer/combat/status.h"
 #include "viewer/presentation/effects.h"
 #include "viewer/presentation/glyph_font.h"
@@ -14,27 +17,21 @@
 namespace zem {
 namespace {
 
-bool Survives(i16 damage, i16 owner) {
-  return damage < 100 || (damage < 150 && owner == 2);
-}
-
 void FlashCapture() {
   for (int flash = 0; flash < 40; ++flash) {
     platform::Line(leftX, 90, rightX, 90, 15);
-    PlayMusicMacro("t255l64o5c");
+    PlayMusicMacro(literals::kCaptureAlarmHigh);
     platform::Line(leftX, 90, rightX, 90, 0);
-    PlayMusicMacro("t255l64o4c");
+    PlayMusicMacro(literals::kCaptureAlarmLow);
   }
 }
 
+// Fighters still in flight go home; their slots keep their states.
 void CountFightersHome() {
-  BattleRecordFields& r = BattleRecord;
   for (int slot = 1; slot <= kFighterSlots; ++slot) {
-    if (r.leftBayCount > 0 && leftFighterState[slot] > 0) {
-      r.leftAmmo = static_cast<i16>(r.leftAmmo + 1);
-    }
-    if (r.rightBayCount > 0 && rightFighterState[slot] > 0) {
-      r.rightAmmo = static_cast<i16>(r.rightAmmo + 1);
+    for (const Side side : kBothSides) {
+      const SideView me = SideOf(side);
+      if (me.bayCount > 0 && me.fighterState[slot] > 0) me.ammo = static_cast<i16>(me.ammo + 1);
     }
   }
 }
@@ -48,12 +45,9 @@ void RedrawPlanet() {
   const BattleRecordFields& r = BattleRecord;
   DrawText(std::string_view(reinterpret_cast<const char*>(r.rightName.data()), r.rightName.size()),
            330, 210);
-  DrawPicture(330, 250, PlanetPicture(), 0, 1, 1);
+  DrawPicture(330, 250, PlanetPicture(), kNoFrame, kSetPalette, kComputeColourValue);
   ApplyPlanetColours();
-  platform::Circle(rightX, 90, 15, 14);
-  platform::Circle(rightX, 90, 7, 14);
-  platform::SetPixel(rightX, 90, 0);
-  RunDrawingMacro("c14nu15nd15nr15nl15ne10nf10ng10nh10");
+  DrawPlanetMarker();
 }
 
 void CaptureMessage(i16 owner) {
@@ -80,24 +74,28 @@ void ShowCombatEnding() {
   if (r.leftCrew < 1 || r.rightCrew < 1) FlashCapture();
   CountFightersHome();
   UpdateStatus();
+  // The right side's wreck first, so when both are destroyed the left side's debris continues
+  // the draws where the right side's left them. A planet gets no wreck picture.
   if (r.rightDamage >= 100) {
     ClearPanel(320, 639);
-    if (r.isPlanet == 0) DrawPicture(330, 250, kWreckPicture, 0, 0, 0);
+    if (r.isPlanet == 0) {
+      DrawPicture(330, 250, kWreckPicture, kNoFrame, kKeepPalette, kSkipColourValue);
+    }
     DrawShipDebris(Side::kRight);
   }
   if (r.leftDamage >= 100) {
     ClearPanel(1, 320);
-    DrawPicture(10, 250, kWreckPicture, 0, 0, 0);
+    DrawPicture(10, 250, kWreckPicture, kNoFrame, kKeepPalette, kSkipColourValue);
     DrawShipDebris(Side::kLeft);
   }
   platform::FilledBox(2, 2, 638, 199, 0);
 
-  platform::SetPixel(leftX, 100, 0);
-  if (Survives(r.leftDamage, r.leftOwner)) RunDrawingMacro("c11u20f10g10");
-  platform::SetPixel(rightX, 100, 0);
+  // The survivors on the cleared strip; the pen is placed for a ship that is not drawn too.
+  DrawShipIfItSurvives(Side::kLeft);
   if (r.isPlanet == 0) {
-    if (Survives(r.rightDamage, r.rightOwner)) RunDrawingMacro("c14u20g10f10");
+    DrawShipIfItSurvives(Side::kRight);
   } else {
+    PlaceShipPen(Side::kRight);
     RedrawPlanet();
   }
 

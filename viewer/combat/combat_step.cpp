@@ -7,6 +7,7 @@
 #include "viewer/combat/combat.h"
 #include "viewer/combat/fighters.h"
 #include "viewer/combat/random.h"
+#include "viewer/combat/sides.h"
 #include "viewer/combat/status.h"
 #include "viewer/combat/torpedoes.h"
 
@@ -14,22 +15,24 @@ namespace zem {
 namespace {
 
 // Each beam tests for a shot with its own draw, whether or not it is charged.
-void BeamsAtEnemy(Side side, i16 count, const std::array<i16, kBeamSlots + 1>& charge) {
-  if (count <= 0 || distance >= 200) return;
-  const int beams = CountInTable(count, kBeamSlots);
+void BeamsAtEnemy(Side side) {
+  const SideView me = SideOf(side);
+  if (me.beamCount <= 0 || distance >= 200) return;
+  const int beams = CountInTable(me.beamCount, kBeamSlots);
   for (int i = 1; i <= beams; ++i) {
     const i16 r = RandomDraw(1, 20);
-    if (charge[i] > 50 && r < 7) FireBeamAtShip(side, static_cast<i16>(i));
+    if (me.beamCharge[i] > 50 && r < 7) FireBeamAtShip(side, static_cast<i16>(i));
   }
 }
 
 // Made in every step at any distance.
-void BeamsAtFighters(Side side, i16 count, const std::array<i16, kBeamSlots + 1>& charge) {
-  if (count <= 0) return;
-  const int beams = CountInTable(count, kBeamSlots);
+void BeamsAtFighters(Side side) {
+  const SideView me = SideOf(side);
+  if (me.beamCount <= 0) return;
+  const int beams = CountInTable(me.beamCount, kBeamSlots);
   for (int i = 1; i <= beams; ++i) {
     const i16 r = RandomDraw(1, 20);
-    if (charge[i] > 40 && r < 5) FireBeamAtFighter(side, static_cast<i16>(i));
+    if (me.beamCharge[i] > 40 && r < 5) FireBeamAtFighter(side, static_cast<i16>(i));
   }
 }
 
@@ -43,30 +46,31 @@ void DrawLauncherLamp(int centreX, i16 count) {
 }
 
 // A launcher reached with the store empty does nothing at all: no draw, no count.
-void FireLaunchers(Side side, i16 count, i16& ammo, i16 torpedoType,
-                   std::array<i16, kLauncherSlots + 1>& charge, int lampOriginX) {
-  if (distance >= 300 || count <= 0 || ammo <= 0) return;
-  const int launchers = CountInTable(count, kLauncherSlots);
+void FireLaunchers(Side side) {
+  const SideView me = SideOf(side);
+  if (distance >= 300 || me.launcherCount <= 0 || me.ammo <= 0) return;
+  const int launchers = CountInTable(me.launcherCount, kLauncherSlots);
   for (int i = 1; i <= launchers; ++i) {
-    if (ammo <= 0) continue;
+    if (me.ammo <= 0) continue;
     const i16 r = RandomDraw(1, 17);
-    const i16 c = charge[i];
+    const i16 c = me.launcherCharge[i];
     // A higher torpedo type fires more readily from a count of 31 to 40.
-    if (c > 40 || (c > 30 && r < torpedoType)) {
-      ammo = static_cast<i16>(ammo - 1);
-      charge[i] = 0;
+    if (c > 40 || (c > 30 && r < me.torpedoType)) {
+      me.ammo = static_cast<i16>(me.ammo - 1);
+      me.launcherCharge[i] = 0;
       LaunchTorpedo(side);
     }
-    charge[i] = static_cast<i16>(charge[i] + 1);
-    DrawLauncherLamp(lampOriginX + 13 * i, charge[i]);
+    me.launcherCharge[i] = static_cast<i16>(me.launcherCharge[i] + 1);
+    DrawLauncherLamp(me.lampX + 13 * i, me.launcherCharge[i]);
   }
 }
 
 // One draw per step for a side with bays, even with an empty store.
-void TryFighterLaunch(Side side, i16 bays, const i16& ammo) {
-  if (bays <= 0) return;
+void TryFighterLaunch(Side side) {
+  const SideView me = SideOf(side);
+  if (me.bayCount <= 0) return;
   const i16 r = RandomDraw(1, 20);
-  if (r <= bays && ammo > 0) LaunchFighter(side);
+  if (r <= me.bayCount && me.ammo > 0) LaunchFighter(side);
 }
 
 }  // namespace
@@ -85,22 +89,18 @@ bool RunCombatStep() {
   UpdateStatus();
   distance = static_cast<i16>(std::abs(static_cast<int>(leftX) - static_cast<int>(rightX)));
 
-  BeamsAtEnemy(Side::kLeft, r.leftBeamCount, leftBeamCharge);
-  BeamsAtFighters(Side::kLeft, r.leftBeamCount, leftBeamCharge);
-  BeamsAtFighters(Side::kRight, r.rightBeamCount, rightBeamCharge);
-  BeamsAtEnemy(Side::kRight, r.rightBeamCount, rightBeamCharge);
+  // The beams nest: the left side's at the enemy and at fighters, then the right side's at
+  // fighters and at the enemy.
+  BeamsAtEnemy(Side::kLeft);
+  BeamsAtFighters(Side::kLeft);
+  BeamsAtFighters(Side::kRight);
+  BeamsAtEnemy(Side::kRight);
 
-  FireLaunchers(Side::kLeft, r.leftLauncherCount, r.leftAmmo, r.leftTorpedoType, leftLauncherCharge,
-                100);
-  FireLaunchers(Side::kRight, r.rightLauncherCount, r.rightAmmo, r.rightTorpedoType,
-                rightLauncherCharge, 400);
-
-  TryFighterLaunch(Side::kLeft, r.leftBayCount, r.leftAmmo);
-  TryFighterLaunch(Side::kRight, r.rightBayCount, r.rightAmmo);
+  for (const Side side : kBothSides) FireLaunchers(side);
+  for (const Side side : kBothSides) TryFighterLaunch(side);
   if (r.leftBayCount > 0 || r.rightBayCount > 0) StepFighters();
 
-  ChargeBeams(Side::kLeft);
-  ChargeBeams(Side::kRight);
+  for (const Side side : kBothSides) ChargeBeams(side);
 
   const platform::KeyPress key = platform::KeyPoll();
   return !(key.kind == platform::KeyKind::kCharacter && key.code == platform::kKeyEscape);

@@ -1,40 +1,28 @@
 // The combatants and their shields on the battle strip.
-#include "platform/platform.h"
 #include "viewer/combat/combat.h"
-#include "viewer/presentation/macros.h"
+#include "viewer/combat/figures.h"
+#include "viewer/combat/sides.h"
 
 namespace zem {
 
-// The planet is never erased: it does not move and is drawn again in every step.
+// The planet is never erased: it does not move and is drawn again in every step. The right
+// ship goes first.
 void EraseCombatants() {
-  if (BattleRecord.isPlanet == 0) {
-    platform::SetPixel(rightX, 100, 0);
-    RunDrawingMacro("c0u20g10f10");
-  }
-  platform::SetPixel(leftX, 100, 0);
-  RunDrawingMacro("c0u20f10g10");
+  if (BattleRecord.isPlanet == 0) EraseShip(Side::kRight);
+  EraseShip(Side::kLeft);
 }
 
-// Both circles go, whether or not a shield is up. Any right combatant that is not a ship has the
-// planet's larger circle.
+// Both circles go, whether or not a shield is up, the right one first. Any right combatant that
+// is not a ship has the planet's larger circle.
 void EraseShields() {
-  if (BattleRecord.isPlanet == 0) {
-    platform::Circle(rightX - 3, 90, 14, 0);
-  } else {
-    platform::Circle(rightX, 90, 32, 0);
-  }
-  platform::Circle(leftX + 3, 90, 14, 0);
+  DrawShieldCircle(Side::kRight, 0);
+  DrawShieldCircle(Side::kLeft, 0);
 }
 
+// The left shield first, here.
 void DrawShields() {
-  const BattleRecordFields& r = BattleRecord;
-  if (r.leftShield > 0) platform::Circle(leftX + 3, 90, 14, 13);
-  if (r.rightShield > 0) {
-    if (r.isPlanet == 0) {
-      platform::Circle(rightX - 3, 90, 14, 13);
-    } else {
-      platform::Circle(rightX, 90, 32, 13);
-    }
+  for (const Side side : kBothSides) {
+    if (SideOf(side).shield > 0) DrawShieldCircle(side, 13);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "viewer/combat/hits.h"
 #include "viewer/combat/random.h"
+#include "viewer/combat/sides.h"
 #include "viewer/presentation/effects.h"
 #include "viewer/presentation/macros.h"
 
@@ -23,12 +24,25 @@ constexpr i16 kFree = 0;
 constexpr i16 kOutbound = 1;
 constexpr i16 kReturning = 2;
 
-// Shapes: "u6f3g3" points right, "u6g3f3" points left.
-constexpr std::string_view kEraseRight = "c0u6f3g3";
-constexpr std::string_view kEraseLeft = "c0u6g3f3";
-
 int RowOf(int slot) {
   return 20 + 8 * slot;
+}
+
+// Outbound fighters fly towards the enemy, returning ones home: +1 is to the right.
+int HeadingOf(const SideView& me, i16 state) {
+  return state == kOutbound ? me.heading : -me.heading;
+}
+
+// The fighter's shape points where it flies, in its side's colour (0 erases it).
+std::string_view FighterShape(int heading, int colour) {
+  if (heading > 0) {
+    return colour == 0    ? literals::kFighterRightwardEraser
+           : colour == 11 ? literals::kFighterRightward11
+                          : literals::kFighterRightward14;
+  }
+  return colour == 0    ? literals::kFighterLeftwardEraser
+         : colour == 11 ? literals::kFighterLeftward11
+                        : literals::kFighterLeftward14;
 }
 
 // Places the pen at a point and runs a macro from there.
@@ -41,10 +55,10 @@ void MacroAt(int x, int y, std::string_view macro) {
 void FlickerAt(int x, int y, std::string_view drawMacro) {
   platform::SetPixel(x, y, 0);
   RunDrawingMacro(drawMacro);
-  RunDrawingMacro(kEraseLeft);
+  RunDrawingMacro(literals::kFighterLeftwardEraser);
 }
 
-// From the carrier's centre line out to the slot's row beside it and in again: `out` is -1 for
+// From the carrier's centre line out to the slot's row behind it and in again: `out` is -1 for
 // the left side (the path bends out behind the ship) and +1 for the right side.
 void AnimateLaunch(int carrierX, int out, int row, std::string_view drawMacro) {
   const int sideX = carrierX + 10 * out;
@@ -58,98 +72,112 @@ void ThreeLines(int fromX, int fromY, int toX, int colour) {
   for (int k = 0; k <= 2; ++k) platform::Line(fromX + k, fromY, toX + k, 90, colour);
 }
 
-void Land(int slot, i16& state, i16 fighterX, i16& ammo, i16 carrierX) {
-  state = kFree;
-  ammo = static_cast<i16>(ammo + 1);
-  ThreeLines(fighterX, RowOf(slot), carrierX, 11);
+void EraseFighter(const SideView& me, int slot, i16 state) {
+  if (me.fighterState[slot] == state) {
+    MacroAt(me.fighterX[slot], RowOf(slot), FighterShape(HeadingOf(me, state), 0));
+  }
+}
+
+void DrawFighter(const SideView& me, int slot, i16 state) {
+  if (me.fighterState[slot] == state) {
+    MacroAt(me.fighterX[slot], RowOf(slot), FighterShape(HeadingOf(me, state), me.colour));
+  }
+}
+
+// An outbound fighter turns once it is more than 10 pixels beyond the enemy's x.
+void Turn(const SideView& me, int slot) {
+  const int beyond = SideOf(me.opponent).x + 10 * me.heading;
+  if (me.fighterState[slot] == kOutbound && (me.fighterX[slot] - beyond) * me.heading > 0) {
+    me.fighterState[slot] = kReturning;
+  }
+}
+
+// A returning fighter lands once it is back behind its carrier's x. The landing lines are in
+// colour 11 and run to the right of both ends for either side.
+void Land(const SideView& me, int slot) {
+  if (me.fighterState[slot] != kReturning || (me.x - me.fighterX[slot]) * me.heading <= 0) return;
+  me.fighterState[slot] = kFree;
+  me.ammo = static_cast<i16>(me.ammo + 1);
+  ThreeLines(me.fighterX[slot], RowOf(slot), me.x, 11);
   platform::BusyPause(kLandingPauseCounts);
-  ThreeLines(fighterX, RowOf(slot), carrierX, 0);
+  ThreeLines(me.fighterX[slot], RowOf(slot), me.x, 0);
 }
 
-i16 Moved(i16 x, int by) {
-  return static_cast<i16>(x + by);
+void Move(const SideView& me, int slot) {
+  const i16 state = me.fighterState[slot];
+  if (state == kOutbound || state == kReturning) {
+    me.fighterX[slot] = static_cast<i16>(me.fighterX[slot] + 4 * HeadingOf(me, state));
+  }
 }
 
-void StrikeLine(int fromX, int slot, int toX, int colour) {
-  platform::Line(fromX, RowOf(slot), toX, 90, colour);
+// An outbound fighter within 19 pixels of the enemy's x strikes it.
+void Strike(const SideView& me, int slot) {
+  const SideView enemy = SideOf(me.opponent);
+  if (me.fighterState[slot] != kOutbound ||
+      std::abs(static_cast<int>(me.fighterX[slot]) - static_cast<int>(enemy.x)) >= 20) {
+    return;
+  }
+  platform::Line(me.fighterX[slot], RowOf(slot), enemy.x, 90, 12);
+  PlayMusicMacro(literals::kFighterStrikeSound);
+  // The right side's strike lands before its pause, the left side's after it.
+  const bool hitBeforePause = me.side == Side::kRight;
+  if (hitBeforePause) ApplyHit(enemy.side, 2, 2);
+  platform::BusyPause(kStrikePauseCounts);
+  if (!hitBeforePause) ApplyHit(enemy.side, 2, 2);
+  platform::Line(me.fighterX[slot], RowOf(slot), enemy.x, 90, 0);
 }
 
 }  // namespace
 
 void LaunchFighter(Side side) {
-  BattleRecordFields& r = BattleRecord;
-  const bool left = side != Side::kRight;
-  std::array<i16, kFighterSlots + 1>& state = left ? leftFighterState : rightFighterState;
+  const SideView me = SideOf(side);
   int slot = 0;
   for (int s = 1; s <= kFighterSlots; ++s) {
-    if (s != kUnusedSlot && state[s] == kFree) {
+    if (s != kUnusedSlot && me.fighterState[s] == kFree) {
       slot = s;
       break;
     }
   }
   if (slot == 0) return;
-  i16& ammo = left ? r.leftAmmo : r.rightAmmo;
-  const i16 carrierX = left ? leftX : rightX;
-  ammo = static_cast<i16>(ammo - 1);
-  state[slot] = kOutbound;
-  (left ? leftFighterX : rightFighterX)[slot] = carrierX;
-  AnimateLaunch(carrierX, left ? -1 : 1, RowOf(slot), left ? "c11u6g3f3" : "c14u6g3f3");
+  me.ammo = static_cast<i16>(me.ammo - 1);
+  me.fighterState[slot] = kOutbound;
+  me.fighterX[slot] = me.x;
+  // Both sides launch with the shape that points left, each in its own colour.
+  AnimateLaunch(me.x, -me.heading, RowOf(slot), FighterShape(-1, me.colour));
 }
 
 void StepFighters() {
-  BattleRecordFields& r = BattleRecord;
+  const SideView left = SideOf(Side::kLeft);
+  const SideView right = SideOf(Side::kRight);
 
-  // Pass 1: erase every fighter in flight.
+  // Pass 1: erase every fighter in flight; in each slot the outbound ones first, the right
+  // side's before the left side's.
   for (int s = 1; s <= kFighterSlots; ++s) {
-    const int y = RowOf(s);
-    if (rightFighterState[s] == kOutbound) MacroAt(rightFighterX[s], y, kEraseLeft);
-    if (leftFighterState[s] == kOutbound) MacroAt(leftFighterX[s], y, kEraseRight);
-    if (rightFighterState[s] == kReturning) MacroAt(rightFighterX[s], y, kEraseRight);
-    if (leftFighterState[s] == kReturning) MacroAt(leftFighterX[s], y, kEraseLeft);
+    for (const i16 state : {kOutbound, kReturning}) {
+      EraseFighter(right, s, state);
+      EraseFighter(left, s, state);
+    }
   }
 
-  // Pass 2: turn beyond the enemy, land at home, move and draw, slot by slot.
+  // Pass 2: turn beyond the enemy, land at home, move and draw, slot by slot; the left side
+  // first, but for the drawing, which starts with the right side as the erasing does.
   for (int s = 1; s <= kFighterSlots; ++s) {
-    const int y = RowOf(s);
-    i16& leftState = leftFighterState[s];
-    i16& rightState = rightFighterState[s];
-    if (leftState == kOutbound && leftFighterX[s] > rightX + 10) leftState = kReturning;
-    if (rightState == kOutbound && rightFighterX[s] < leftX - 10) rightState = kReturning;
-    if (leftState == kReturning && leftFighterX[s] < leftX) {
-      Land(s, leftState, leftFighterX[s], r.leftAmmo, leftX);
+    Turn(left, s);
+    Turn(right, s);
+    Land(left, s);
+    Land(right, s);
+    Move(left, s);
+    Move(right, s);
+    for (const i16 state : {kOutbound, kReturning}) {
+      DrawFighter(right, s, state);
+      DrawFighter(left, s, state);
     }
-    if (rightState == kReturning && rightFighterX[s] > rightX) {
-      Land(s, rightState, rightFighterX[s], r.rightAmmo, rightX);
-    }
-    if (leftState == kOutbound) leftFighterX[s] = Moved(leftFighterX[s], 4);
-    if (leftState == kReturning) leftFighterX[s] = Moved(leftFighterX[s], -4);
-    if (rightState == kOutbound) rightFighterX[s] = Moved(rightFighterX[s], -4);
-    if (rightState == kReturning) rightFighterX[s] = Moved(rightFighterX[s], 4);
-    if (rightState == kOutbound) MacroAt(rightFighterX[s], y, "c14u6g3f3");
-    if (leftState == kOutbound) MacroAt(leftFighterX[s], y, "c11u6f3g3");
-    if (rightState == kReturning) MacroAt(rightFighterX[s], y, "c14u6f3g3");
-    if (leftState == kReturning) MacroAt(leftFighterX[s], y, "c11u6g3f3");
   }
 
-  // Pass 3: outbound fighters close to the enemy's x strike it. The right side's strike lands
-  // before its pause, the left side's after it.
+  // Pass 3: strikes on the enemy combatant, slot by slot, the left side's first.
   for (int s = 1; s <= kFighterSlots; ++s) {
-    if (leftFighterState[s] == kOutbound &&
-        std::abs(static_cast<int>(leftFighterX[s]) - static_cast<int>(rightX)) < 20) {
-      StrikeLine(leftFighterX[s], s, rightX, 12);
-      PlayMusicMacro("l64t255o5cg");
-      platform::BusyPause(kStrikePauseCounts);
-      ApplyHit(Side::kRight, 2, 2);
-      StrikeLine(leftFighterX[s], s, rightX, 0);
-    }
-    if (rightFighterState[s] == kOutbound &&
-        std::abs(static_cast<int>(rightFighterX[s]) - static_cast<int>(leftX)) < 20) {
-      StrikeLine(rightFighterX[s], s, leftX, 12);
-      PlayMusicMacro("l64t255o5cg");
-      ApplyHit(Side::kLeft, 2, 2);
-      platform::BusyPause(kStrikePauseCounts);
-      StrikeLine(rightFighterX[s], s, leftX, 0);
-    }
+    Strike(left, s);
+    Strike(right, s);
   }
 
   // Pass 4: fighters at the same x fight it out, whatever their rows and states. The left

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace zem {
 

@@ -1,7 +1,7 @@
 // Hit resolution: the only code that changes shields, hull damage and crews during a battle.
 #pragma once
 
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace zem {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace zem {
 

@@ -8,16 +8,13 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "viewer/presentation/macros.h"
+#include "viewer/combat/figures.h"
+#include "viewer/combat/sides.h"
+#include "viewer/core/state.h"
 #include "viewer/presentation/number_text.h"
-#include "viewer/startup/globals.h"
 
 namespace zem {
 namespace {
-
-bool ShipShown(i16 damage, i16 owner) {
-  return damage < 100 || (damage < 150 && owner == 2);
-}
 
 // A figure: its number with the trailing blank, then its row's tail, which clears what a longer
 // earlier figure left behind.
@@ -48,31 +45,29 @@ void WriteRangeLine() {
 
 void UpdateStatus() {
   const BattleRecordFields& r = BattleRecord;
-  platform::SetPixel(leftX, 100, 0);
-  if (ShipShown(r.leftDamage, r.leftOwner)) RunDrawingMacro("c11u20f10g10");
+  DrawShipIfItSurvives(Side::kLeft);
   if (r.isPlanet == 0) {
-    platform::SetPixel(rightX, 100, 0);
-    if (ShipShown(r.rightDamage, r.rightOwner)) RunDrawingMacro("c14u20g10f10");
+    DrawShipIfItSurvives(Side::kRight);
   } else {
     // The planet is drawn in every call, whatever its damage.
-    platform::Circle(rightX, 90, 15, 14);
-    platform::Circle(rightX, 90, 7, 14);
-    platform::SetPixel(rightX, 90, 0);
-    RunDrawingMacro("c14nu15nd15nr15nl15ne10nf10ng10nh10");
+    DrawPlanetMarker();
   }
 
   distance = static_cast<i16>(std::abs(static_cast<int>(leftX) - static_cast<int>(rightX)));
   WriteRangeLine();
 
+  // Row by row, the left panel's figure before the right one's.
   platform::TextSetColour(11);
-  WriteFigure(17, 27, r.leftShield, "   ");
-  WriteFigure(17, 66, r.rightShield, "   ");
-  WriteFigure(18, 27, r.leftDamage, "%   ");
-  WriteFigure(18, 66, r.rightDamage, "%   ");
-  WriteFigure(19, 27, r.leftCrew, "   ");
-  if (r.isPlanet == 0) WriteFigure(19, 66, r.rightCrew, "   ");
-  if (r.leftLauncherCount > 0 || r.leftBayCount > 0) WriteFigure(20, 27, r.leftAmmo, "  ");
-  if (r.rightLauncherCount > 0 || r.rightBayCount > 0) WriteFigure(20, 66, r.rightAmmo, "  ");
+  const SideView left = SideOf(Side::kLeft);
+  const SideView right = SideOf(Side::kRight);
+  for (const SideView& me : {left, right}) WriteFigure(17, me.figureColumn, me.shield, "   ");
+  for (const SideView& me : {left, right}) WriteFigure(18, me.figureColumn, me.damage, "%   ");
+  WriteFigure(19, left.figureColumn, left.crew, "   ");
+  // A planet's defenders are not shown.
+  if (r.isPlanet == 0) WriteFigure(19, right.figureColumn, right.crew, "   ");
+  for (const SideView& me : {left, right}) {
+    if (me.launcherCount > 0 || me.bayCount > 0) WriteFigure(20, me.figureColumn, me.ammo, "  ");
+  }
 }
 
 }  // namespace zem

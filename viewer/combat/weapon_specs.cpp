@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "viewer/startup/startup.h"
+#include "viewer/core/bytes.h"
+#include "viewer/core/file_rule.h"
 
 namespace zem {
 namespace {

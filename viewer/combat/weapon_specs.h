@@ -2,7 +2,7 @@
 // directory. A type outside 1..10 reads nothing: the buffer keeps the record read last.
 #pragma once
 
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace zem {
 

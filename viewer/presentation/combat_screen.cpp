@@ -5,9 +5,9 @@
 #include "platform/platform.h"
 #include "viewer/battles/planet.h"
 #include "viewer/combat/weapon_specs.h"
+#include "viewer/core/state.h"
 #include "viewer/presentation/glyph_font.h"
 #include "viewer/presentation/pictures.h"
-#include "viewer/startup/globals.h"
 
 namespace zem {
 namespace {
@@ -122,12 +122,12 @@ void DrawCombatScreen() {
   for (int a = 1; a <= 10; ++a) platform::SetPaletteAttribute(a, 0);
   platform::SetPaletteAttribute(11, ColourValue(PaletteTable[10]));
 
-  DrawPicture(10, 250, rec.leftPicture, 0, 0, 1);
+  DrawPicture(10, 250, rec.leftPicture, kNoFrame, kKeepPalette, kComputeColourValue);
   for (int row = 1; row <= 5; ++row) SavedPalette[row] = PaletteTable[row];
   if (rec.isPlanet == 0) {
-    DrawPicture(330, 250, rec.rightPicture, 0, 0, 1);
+    DrawPicture(330, 250, rec.rightPicture, kNoFrame, kKeepPalette, kComputeColourValue);
   } else if (rec.isPlanet == 1) {
-    DrawPicture(330, 250, PlanetPicture(), 0, 0, 1);
+    DrawPicture(330, 250, PlanetPicture(), kNoFrame, kKeepPalette, kComputeColourValue);
   }
 
   RemapPictureAreas();

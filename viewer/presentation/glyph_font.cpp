@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
-#include "viewer/startup/startup.h"
+#include "viewer/core/file_rule.h"
 
 namespace zem {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace zem {
 

@@ -11,27 +11,29 @@ constexpr int kMaxDigits = 5;
 
 class Reader {
  public:
-  explicit Reader(std::string_view text) : text_(text) {}
+  constexpr explicit Reader(std::string_view text) : text_(text) {}
 
   // True when only blanks are left.
-  bool AtEnd() {
+  constexpr bool AtEnd() {
     SkipBlanks();
     return position_ >= text_.size();
   }
 
   // The next command letter in upper case; call only when !AtEnd().
-  char NextCommand() {
+  constexpr char NextCommand() {
     SkipBlanks();
     return Upper(text_[position_++]);
   }
 
   // The next character in upper case without skipping blanks, or 0 at the end.
-  char PeekAdjacent() const { return position_ < text_.size() ? Upper(text_[position_]) : '\0'; }
-  void Advance() { ++position_; }
+  constexpr char PeekAdjacent() const {
+    return position_ < text_.size() ? Upper(text_[position_]) : '\0';
+  }
+  constexpr void Advance() { ++position_; }
 
   // Reads a number of 1 to 5 digits after optional blanks. Without a digit nothing is consumed
   // (beyond the blanks) and the result is false.
-  bool ReadNumber(int& value) {
+  constexpr bool ReadNumber(int& value) {
     SkipBlanks();
     int digits = 0;
     value = 0;
@@ -43,11 +45,13 @@ class Reader {
     return digits > 0;
   }
 
-  static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+  static constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
  private:
-  static char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-  void SkipBlanks() {
+  static constexpr char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  }
+  constexpr void SkipBlanks() {
     while (position_ < text_.size() && (text_[position_] == ' ' || text_[position_] == '\t')) {
       ++position_;
     }
@@ -58,7 +62,7 @@ class Reader {
 };
 
 // The displacement of one unit of a drawing move; false for a letter that is not a move.
-inline bool MoveDirection(char command, int& dx, int& dy) {
+constexpr bool MoveDirection(char command, int& dx, int& dy) {
   switch (command) {
     case 'U':
       dx = 0, dy = -1;
@@ -89,7 +93,7 @@ inline bool MoveDirection(char command, int& dx, int& dy) {
   }
 }
 
-inline bool IsNoteLetter(char command) {
+constexpr bool IsNoteLetter(char command) {
   return command >= 'A' && command <= 'G';
 }
 

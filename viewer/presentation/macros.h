@@ -3,7 +3,9 @@
 
 #include <string_view>
 
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
+#include "viewer/presentation/macro_check.h"
+#include "viewer/presentation/macro_literals.h"
 
 namespace zem {
 
@@ -11,12 +13,6 @@ namespace zem {
 void RunDrawingMacro(std::string_view macro);
 // Plays a music macro; returns when its notes and silences have sounded.
 void PlayMusicMacro(std::string_view macro);
-
-// True when a string uses only the subset the runners implement exactly: for drawing, C 0..15
-// before the first drawing move, moves U D L R E F G H with a number, B and N only before a
-// move; for music, T 32..255, L 1..64, O 0..6, MS and the notes A to G.
-bool IsValidDrawingMacro(std::string_view macro);
-bool IsValidMusicMacro(std::string_view macro);
 
 // The frequency of note A..G in octave 0..6, in whole hertz (0 for another letter).
 int NoteFrequencyHz(char note, int octave);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace zem {
 

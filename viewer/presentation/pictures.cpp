@@ -5,9 +5,10 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "viewer/core/fatal.h"
+#include "viewer/core/file_rule.h"
+#include "viewer/core/terminal_notes.h"
 #include "viewer/presentation/macros.h"
-#include "viewer/startup/startup.h"
-#include "viewer/startup/terminal_notes.h"
 
 namespace zem {
 namespace {
@@ -106,8 +107,8 @@ void DrawPicture(i16 x, i16 y, i16 picture, i16 frameFlag, i16 setPaletteFlag, i
 
   if (frameFlag != 0) {
     platform::SetPixel(x, y, 15);
-    RunDrawingMacro("c7r105c15d93l105c7u93");
-    RunDrawingMacro("bu4c15r109c7d101l113c15u101r5");
+    RunDrawingMacro(literals::kPictureFrameInner);
+    RunDrawingMacro(literals::kPictureFrameOuter);
   }
 }
 

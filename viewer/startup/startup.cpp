@@ -3,9 +3,12 @@
 
 #include "viewer/battles/browser.h"
 #include "viewer/combat/combat.h"
+#include "viewer/core/built_in_palette.h"
+#include "viewer/core/bytes.h"
+#include "viewer/core/file_rule.h"
+#include "viewer/core/terminal_notes.h"
 #include "viewer/presentation/glyph_font.h"
 #include "viewer/startup/launch_marker.h"
-#include "viewer/startup/terminal_notes.h"
 
 namespace zem {
 namespace {
@@ -51,7 +54,7 @@ void FillPalette() {
   platform::SetPaletteAttribute(11, ColourValue(PaletteTable[10]));
 }
 
-void StartUp() {
+void ReadLauncherFiles() {
   ResetGlobalState();
   ReadPathFile();
   ReadHandoffFile();
@@ -59,9 +62,17 @@ void StartUp() {
     NoteNotLaunched(handoffLength);
     HandOffToCompanion();
   }
+}
+
+void StartScreen() {
   platform::ScreenSelectMode();
   FillPalette();
   LoadGlyphFont("TECH.MOF");
+}
+
+void StartUp() {
+  ReadLauncherFiles();
+  StartScreen();
 }
 
 void ZemMain() {

@@ -3,11 +3,10 @@
 // what the tone generator produces.
 #include "platform/platform.h"
 #include "viewer/presentation/macros.h"
-#include "viewer/startup/globals.h"
+#include "viewer/startup/fresh_run.h"
 
 int main() {
-  platform::PlatformStartRun();
-  zem::ResetGlobalState();
+  zem::StartFreshRun({.stage = zem::FreshRunStage::kState, .pacing = zem::FreshRunPacing::kAsSet});
   zem::PlayMusicMacro("l64t255o4ab");
   zem::PlayMusicMacro("l64t255mso3f");
   zem::PlayMusicMacro("l64t255o4ab");

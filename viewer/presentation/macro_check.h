@@ -1,11 +1,17 @@
 // Strict checks that a literal stays inside the subset of the two languages the runners
-// implement exactly. The runners themselves pass over what they do not know.
+// implement exactly: for drawing, C 0..15 before the first drawing move, moves U D L R E F G H
+// with a number, B and N only before a move; for music, T 32..255, L 1..64, O 0..6, MS and the
+// notes A to G. The runners themselves pass over what they do not know. Evaluated when the
+// viewer is compiled, over every literal it uses (macro_literals.h).
+#pragma once
+
+#include <string_view>
+
 #include "viewer/presentation/macro_reader.h"
-#include "viewer/presentation/macros.h"
 
 namespace zem {
 
-bool IsValidDrawingMacro(std::string_view text) {
+constexpr bool IsValidDrawingMacro(std::string_view text) {
   macro::Reader in(text);
   bool noDraw = false;
   bool noMove = false;
@@ -38,7 +44,7 @@ bool IsValidDrawingMacro(std::string_view text) {
   return anyMove && !noDraw && !noMove;
 }
 
-bool IsValidMusicMacro(std::string_view text) {
+constexpr bool IsValidMusicMacro(std::string_view text) {
   macro::Reader in(text);
   bool anyNote = false;
   while (!in.AtEnd()) {

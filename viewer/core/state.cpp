@@ -1,6 +1,6 @@
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
-#include "viewer/startup/terminal_notes.h"
+#include "viewer/core/terminal_notes.h"
 
 namespace zem {
 

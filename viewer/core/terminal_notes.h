@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace zem {
 

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "viewer/startup/globals.h"
+#include "viewer/core/state.h"
 
 namespace zem {
 

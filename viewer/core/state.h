@@ -6,52 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "viewer/core/battle_record.h"
+
 namespace zem {
-
-using i16 = int16_t;
-using i32 = int32_t;
-
-// A combatant passed as a number: 1 is left, 2 is right.
-enum class Side : int16_t { kLeft = 1, kRight = 2 };
-
-using Name20 = std::array<uint8_t, 20>;
-
-// The 100-byte battle record, decoded field by field (offsets in the battle file reader).
-struct BattleRecordFields {
-  i32 seed = 0;
-  i16 planetTemperature = 0;
-  i16 isPlanet = 0;
-  i16 leftMass = 0;
-  i16 rightMass = 0;
-  Name20 leftName{};
-  i16 leftDamage = 0;
-  i16 leftCrew = 0;
-  i16 leftId = 0;
-  i16 leftOwner = 0;
-  i16 leftPicture = 0;
-  i16 leftBeamType = 0;
-  i16 leftBeamCount = 0;
-  i16 leftBayCount = 0;
-  i16 leftTorpedoType = 0;
-  i16 leftAmmo = 0;
-  i16 leftLauncherCount = 0;
-  Name20 rightName{};
-  i16 rightDamage = 0;
-  i16 rightCrew = 0;
-  i16 rightId = 0;
-  i16 rightOwner = 0;
-  i16 rightPicture = 0;
-  i16 rightBeamType = 0;
-  i16 rightBeamCount = 0;
-  i16 rightBayCount = 0;
-  i16 rightTorpedoType = 0;
-  i16 rightAmmo = 0;
-  i16 rightLauncherCount = 0;
-  i16 leftShield = 0;
-  i16 rightShield = 0;
-
-  bool operator==(const BattleRecordFields&) const = default;
-};
 
 // A colour triple as the palette tables store it: column 1 red, column 2 blue, column 3 green,
 // 6-bit components.

@@ -1,9 +1,11 @@
-// Every data file is opened and read through here: a missing file is created empty, bytes past
-// the end read as zero, and any failure the platform reports ends the viewer.
+// Every data file is opened and read through here.
+#include "viewer/core/file_rule.h"
+
 #include <string>
 
-#include "viewer/startup/startup.h"
-#include "viewer/startup/terminal_notes.h"
+#include "viewer/core/fatal.h"
+#include "viewer/core/state.h"
+#include "viewer/core/terminal_notes.h"
 
 namespace zem {
 namespace {

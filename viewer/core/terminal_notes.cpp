@@ -1,9 +1,9 @@
-#include "viewer/startup/terminal_notes.h"
+#include "viewer/core/terminal_notes.h"
 
 #include <array>
 #include <cstdio>
 
-#include "viewer/battles/battle_file.h"
+#include "viewer/core/battle_fields.h"
 
 namespace zem {
 namespace {
@@ -31,7 +31,6 @@ struct NotesState {
 NotesState notes;
 
 constexpr i32 kHandoffBytes = 4;
-constexpr i32 kCountBytes = 2;
 
 }  // namespace
 
@@ -83,7 +82,7 @@ i16 BattleShown() {
 
 std::string BattleFileHint() {
   if (notes.battle < 1) return {};
-  const int64_t start = kCountBytes + (static_cast<int64_t>(notes.battle) - 1) * kBattleRecordSize;
+  const int64_t start = BattleRecordOffset(notes.battle);
   const std::string where = "; " + ShownName(notes.battleFile);
   const std::string size = " (it is " + std::to_string(notes.battleFileLength) + " bytes long)";
   const std::string battle = "battle " + std::to_string(notes.battle);
