@@ -112,7 +112,7 @@ void Move(const SideView& me, int slot) {
 
 // An outbound fighter within 19 pixels of the enemy's x strikes it.
 void Strike(const SideView& me, int slot) {
-  const SideView enemy = SideOf(me.opponent);
+  const SideView& enemy = SideOf(me.opponent);
   if (me.fighterState[slot] != kOutbound ||
       std::abs(static_cast<int>(me.fighterX[slot]) - static_cast<int>(enemy.x)) >= 20) {
     return;
@@ -130,7 +130,7 @@ void Strike(const SideView& me, int slot) {
 }  // namespace
 
 void LaunchFighter(Side side) {
-  const SideView me = SideOf(side);
+  const SideView& me = SideOf(side);
   int slot = 0;
   for (int s = 1; s <= kFighterSlots; ++s) {
     if (s != kUnusedSlot && me.fighterState[s] == kFree) {
@@ -147,8 +147,8 @@ void LaunchFighter(Side side) {
 }
 
 void StepFighters() {
-  const SideView left = SideOf(Side::kLeft);
-  const SideView right = SideOf(Side::kRight);
+  const SideView& left = SideOf(Side::kLeft);
+  const SideView& right = SideOf(Side::kRight);
 
   // Pass 1: erase every fighter in flight; in each slot the outbound ones first, the right
   // side's before the left side's.
