@@ -5,7 +5,11 @@
 #include <string>
 
 #include "bench/bench_data.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "tools/report/report_lib.h"
+#include "viewer/combat/combat.h"
+#include "viewer/presentation/combat_screen.h"
 
 namespace {
 
@@ -32,6 +36,44 @@ void ReplayHeavyBattle(benchmark::State& state) {
 }
 
 BENCHMARK(ReplayHeavyBattle)->Arg(3000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+// How the cost grows: the combat screen, then `steps` combat steps of two ships with `weapons`
+// beams, launchers and bays a side (bays twice as many), the screen keeping its pixels or not.
+// Their shields, hulls and crews are put back after every step, so that nothing ends the battle
+// early and every step has all its work.
+void Growth(benchmark::State& state) {
+  const int steps = static_cast<int>(state.range(0));
+  const auto weapons = static_cast<zem::i16>(state.range(1));
+  const bool pixels = state.range(2) != 0;
+  benchdata::PrepareData();
+  report::StartReportRun(1, pixels);
+  zem::BattleRecordFields record = benchdata::HeavyBattle(30000);
+  record.leftOwner = record.rightOwner = 4;
+  record.leftBeamCount = record.rightBeamCount = weapons;
+  record.leftLauncherCount = record.rightLauncherCount = weapons;
+  record.leftBayCount = record.rightBayCount = static_cast<zem::i16>(2 * weapons);
+  record.leftAmmo = record.rightAmmo = 30000;
+  for (auto _ : state) {
+    platform::headless::ClearTones();
+    zem::BattleRecord = record;
+    zem::DrawCombatScreen();
+    zem::SetUpCombat();
+    zem::StartCombatState();
+    for (int k = 0; k < steps; ++k) {
+      zem::RunCombatStep();
+      zem::BattleRecord.leftShield = zem::BattleRecord.rightShield = 100;
+      zem::BattleRecord.leftDamage = zem::BattleRecord.rightDamage = 0;
+      zem::BattleRecord.leftCrew = zem::BattleRecord.rightCrew = 30000;
+    }
+  }
+  platform::SetPixelsKept(true);
+  state.counters["steps"] = zem::stepCount;
+}
+BENCHMARK(Growth)
+    ->ArgNames({"steps", "weapons", "pixels"})
+    ->ArgsProduct({{250, 500, 1000, 2000}, {5}, {0, 1}})
+    ->ArgsProduct({{1000}, {0, 1, 2, 5, 10}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,12 +1,14 @@
 // A battle file as the player's ZEM1.DAT, its first records replayed through the browser and
 // RunCombat on the headless backend with pacing off. Every battle is bounded by its own limit of
-// 2000 steps; the final key wait of each is answered at once.
+// 2000 steps; the final key wait of each is answered at once. The screen keeps no pixels: the
+// replay's state, its draws, file reads and tones are what is fuzzed, and they do not depend on it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
+#include "platform/platform.h"
 #include "tools/headless/headless_runner.h"
 
 namespace {
@@ -26,6 +28,7 @@ int BattlesToPlay(const uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const fuzzsupport::ScratchScope scope;
+  platform::SetPixelsKept(false);
   fuzzsupport::WriteBytes("ZEM1.DAT", data, size);
 
   runner::HeadlessOptions options;

@@ -1,6 +1,7 @@
 // The kit's reader of picture records and of battle files: a record it accepts must be written
 // back byte for byte in its image and palette, and any battle file dumped as TOML must build
 // again into the same bytes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -32,7 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
   }
 
-  const kit::Bytes file(data, data + size);
+  // The round trip of the battle file takes its count and its first three records: every record
+  // goes through the same code, and a longer file only makes each run slower.
+  constexpr std::size_t kMostBytes = 2 + 3 * 100;
+  const kit::Bytes file(data, data + std::min(size, kMostBytes));
   const std::string dump = zemkit::DumpBattleFile(file, "fuzz.dat");
   try {
     const kit::Bytes built =

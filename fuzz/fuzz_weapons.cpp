@@ -1,11 +1,12 @@
 // The weapon tables and one shot of each kind: input = beam type, torpedo type, firing side,
 // beam number, that beam's charge, the target's shield, damage, crew and mass, isPlanet, the
 // firing side's owner, leftX, rightX (2 bytes each), the seed (4 bytes), BEAMSPEC.DAT's length
-// (2 bytes), BEAMSPEC.DAT, then TORPSPEC.DAT.
+// (2 bytes), BEAMSPEC.DAT, then TORPSPEC.DAT. The screen keeps no pixels (see fuzz_battle.cpp).
 #include <cstddef>
 #include <cstdint>
 
 #include "fuzz/fuzz_support.h"
+#include "platform/platform.h"
 #include "viewer/combat/beams.h"
 #include "viewer/combat/random.h"
 #include "viewer/combat/torpedoes.h"
@@ -13,6 +14,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const fuzzsupport::ScratchScope scope;
+  platform::SetPixelsKept(false);
   if (!fuzzsupport::StartViewer()) return 0;
   fuzzsupport::Reader in(data, size);
   const zem::i16 beamType = in.Take16();

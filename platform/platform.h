@@ -74,6 +74,22 @@ void TerminalNote(std::string_view line);
 // Graphics screen: 640x480 pixels of palette attributes 0..15. Points outside are clipped. A
 // colour argument outside 0..15 stands for the attribute of its low four bits.
 
+// Whether the screen keeps what is drawn (the default). A tool that wants only the state of a
+// replay (the battle report, the fuzz targets) turns it off: every drawing call still comes, in
+// the same order, with its checks and results (PutImage still refuses what it refuses), but
+// stores nothing; GetPixel reads 0, the framebuffer stays black, no frame is presented, text
+// cells only move the cursor, and the pacing clock stands still (tones still reach the backend,
+// in order). A setting that stays as set across runs; the viewer's own program keeps it on
+// (its main says so). Callers that only draw may ask PixelsKept() and pass their drawing over.
+void SetPixelsKept(bool kept);
+namespace internal {
+inline bool pixelsKept = true;  // set by SetPixelsKept only
+}  // namespace internal
+// Asked inside the drawing loops, so it is expanded in place.
+inline bool PixelsKept() {
+  return internal::pixelsKept;
+}
+
 // Selects the 640x480 16-colour mode. The screen is black and every attribute's colour is 0.
 // Until this is called the backend shows nothing (the SDL backend opens no window).
 void ScreenSelectMode();

@@ -1,5 +1,5 @@
 // Lines, boxes and circles. Each primitive clips once against the screen and stores whole runs
-// where it can.
+// where it can; on a screen that keeps no pixels each only counts as drawing.
 #include <algorithm>
 #include <cstdint>
 #include <utility>
@@ -51,6 +51,24 @@ struct MajorWalk {
   int64_t minorLength;  // minor distance, 0..length
 };
 
+// The offset along the minor axis at step `first`, round-half-up(first * minorLength / length),
+// and the remainder the walk carries on from, as (2 * first * minorLength + length) divided by
+// 2 * length. 64-bit arithmetic holds it for every line shorter than 2^30 pixels; only longer
+// ones, which no caller draws, take the wide division.
+void StartOffset(const MajorWalk& w, int64_t first, int64_t& offset, int64_t& remainder) {
+  const int64_t twiceLength = 2 * w.length;
+  if (w.length < (int64_t{1} << 30)) {
+    const int64_t numerator = 2 * first * w.minorLength + w.length;
+    offset = numerator / twiceLength;
+    remainder = numerator % twiceLength;
+  } else {
+    const __int128 numerator =
+        static_cast<__int128>(2) * first * w.minorLength + static_cast<__int128>(w.length);
+    offset = static_cast<int64_t>(numerator / twiceLength);
+    remainder = static_cast<int64_t>(numerator % twiceLength);
+  }
+}
+
 template <typename Store>
 int64_t Walk(const MajorWalk& w, Store store) {
   // Steps whose major coordinate lies in 0..majorLimit.
@@ -65,10 +83,9 @@ int64_t Walk(const MajorWalk& w, Store store) {
   }
   if (first > last) return 0;
   const int64_t twiceLength = 2 * w.length;
-  const __int128 numerator =
-      static_cast<__int128>(2) * first * w.minorLength + static_cast<__int128>(w.length);
-  int64_t offset = static_cast<int64_t>(numerator / twiceLength);
-  int64_t remainder = static_cast<int64_t>(numerator % twiceLength);
+  int64_t offset = 0;
+  int64_t remainder = 0;
+  StartOffset(w, first, offset, remainder);
   int64_t stored = 0;
   for (int64_t i = first; i <= last; ++i) {
     const int64_t minor = w.minorStart + w.minorStep * offset;
@@ -85,9 +102,34 @@ int64_t Walk(const MajorWalk& w, Store store) {
   return stored;
 }
 
+// A line with both ends on the screen: every step is on it, so the walk needs no clipping and
+// moves through the buffer by index. `majorStride` and `minorStride` are the index steps of one
+// pixel along each axis. The same pixels as Walk from step 0. With kDarken (colour 0 while the
+// phosphor is kept) each lit pixel it erases goes to the phosphor first.
+template <bool kDarken>
+void WalkOnScreen(int start, int majorStride, int minorStride, int length, int minorLength,
+                  uint8_t attribute) {
+  uint8_t* pixels = internal::screen.pixels;
+  const int twiceLength = 2 * length;
+  const int twiceMinor = 2 * minorLength;
+  int remainder = length;
+  int index = start;
+  for (int i = 0; i <= length; ++i) {
+    if constexpr (kDarken) internal::Darken(index);
+    pixels[index] = attribute;
+    index += majorStride;
+    remainder += twiceMinor;
+    if (remainder >= twiceLength) {
+      remainder -= twiceLength;
+      index += minorStride;
+    }
+  }
+}
+
 }  // namespace
 
 void Line(int x1, int y1, int x2, int y2, int colour) {
+  if (!internal::pixelsKept) return pacing::ChargeDrawing(pacing::Work::kLine, 0);
   const uint8_t attribute = AttributeOf(colour);
   // The same pixels whichever end is given first.
   if (std::pair(x2, y2) < std::pair(x1, y1)) {
@@ -104,6 +146,20 @@ void Line(int x1, int y1, int x2, int y2, int colour) {
       StorePixel(x1, y1, attribute);
       stored = 1;
     }
+  } else if (internal::OnScreen(x1, y1) && internal::OnScreen(x2, y2)) {
+    // Both ends on the screen: so is every pixel between them.
+    internal::ForgetCells(x1, std::min(y1, y2), x2, std::max(y1, y2));
+    const int start = y1 * kScreenWidth + x1;
+    const int rowStride = static_cast<int>(yStep) * kScreenWidth;
+    const bool darken = internal::phosphorKept && attribute == 0;
+    const auto walk = darken ? WalkOnScreen<true> : WalkOnScreen<false>;
+    if (dx >= ady) {
+      walk(start, 1, rowStride, static_cast<int>(dx), static_cast<int>(ady), attribute);
+      stored = dx + 1;
+    } else {
+      walk(start, rowStride, 1, static_cast<int>(ady), static_cast<int>(dx), attribute);
+      stored = ady + 1;
+    }
   } else if (dx >= ady) {
     stored = Walk(MajorWalk{x1, 1, kMaxX, y1, yStep, kMaxY, dx, ady}, [&](int64_t x, int64_t y) {
       StorePixel(static_cast<int>(x), static_cast<int>(y), attribute);
@@ -117,6 +173,7 @@ void Line(int x1, int y1, int x2, int y2, int colour) {
 }
 
 void Box(int x1, int y1, int x2, int y2, int colour) {
+  if (!internal::pixelsKept) return pacing::ChargeDrawing(pacing::Work::kBox, 0);
   const uint8_t attribute = AttributeOf(colour);
   const int64_t left = std::min(x1, x2), right = std::max(x1, x2);
   const int64_t top = std::min(y1, y2), bottom = std::max(y1, y2);
@@ -130,6 +187,7 @@ void Box(int x1, int y1, int x2, int y2, int colour) {
 }
 
 void FilledBox(int x1, int y1, int x2, int y2, int colour) {
+  if (!internal::pixelsKept) return pacing::ChargeDrawing(pacing::Work::kFill, 0);
   const uint8_t attribute = AttributeOf(colour);
   const int64_t top = std::max<int64_t>(std::min(y1, y2), 0);
   const int64_t bottom = std::min<int64_t>(std::max(y1, y2), kMaxY);
@@ -140,6 +198,7 @@ void FilledBox(int x1, int y1, int x2, int y2, int colour) {
 }
 
 void Circle(int centreX, int centreY, int radius, int colour) {
+  if (!internal::pixelsKept) return pacing::ChargeDrawing(pacing::Work::kCircle, 0);
   // Circles larger than this are not drawn (no caller comes near it).
   constexpr int64_t kLargestRadius = 1 << 20;
   const uint8_t attribute = AttributeOf(colour);
@@ -148,20 +207,41 @@ void Circle(int centreX, int centreY, int radius, int colour) {
   const bool touchesScreen = cx + r >= 0 && cx - r <= kMaxX && cy + r >= 0 && cy - r <= kMaxY;
   if (r >= 0 && r <= kLargestRadius && touchesScreen) {
     const bool inside = cx - r >= 0 && cx + r <= kMaxX && cy - r >= 0 && cy + r <= kMaxY;
-    const auto plot = [&](int64_t x, int64_t y) {
-      if (inside || (x >= 0 && x <= kMaxX && y >= 0 && y <= kMaxY)) {
-        StorePixel(static_cast<int>(x), static_cast<int>(y), attribute);
-        ++stored;
-      }
-    };
     // Midpoint circle over the octant from the top to the diagonal, mirrored into the other
     // seven: in column x the row steps inwards when the midpoint (x, y - 1/2) lies outside.
-    int64_t x = 0, y = r;
-    while (x <= y) {
-      plot(cx + x, cy + y), plot(cx - x, cy + y), plot(cx + x, cy - y), plot(cx - x, cy - y);
-      plot(cx + y, cy + x), plot(cx - y, cy + x), plot(cx + y, cy - x), plot(cx - y, cy - x);
-      ++x;
-      if (x * x + y * y - y >= r * r) --y;
+    if (inside) {
+      internal::ForgetCells(static_cast<int>(cx - r), static_cast<int>(cy - r),
+                            static_cast<int>(cx + r), static_cast<int>(cy + r));
+      const bool darken = internal::phosphorKept && attribute == 0;
+      const int64_t centreIndex = cy * kScreenWidth + cx;
+      uint8_t* centre = internal::screen.pixels + centreIndex;
+      const auto plot = [&](int64_t offset) {
+        if (darken) internal::Darken(static_cast<int>(centreIndex + offset));
+        centre[offset] = attribute;
+      };
+      int64_t x = 0, y = r;
+      while (x <= y) {
+        const int64_t yRows = y * kScreenWidth, xRows = x * kScreenWidth;
+        plot(x + yRows), plot(-x + yRows), plot(x - yRows), plot(-x - yRows);
+        plot(y + xRows), plot(-y + xRows), plot(y - xRows), plot(-y - xRows);
+        stored += 8;
+        ++x;
+        if (x * x + y * y - y >= r * r) --y;
+      }
+    } else {
+      const auto plot = [&](int64_t x, int64_t y) {
+        if (x >= 0 && x <= kMaxX && y >= 0 && y <= kMaxY) {
+          StorePixel(static_cast<int>(x), static_cast<int>(y), attribute);
+          ++stored;
+        }
+      };
+      int64_t x = 0, y = r;
+      while (x <= y) {
+        plot(cx + x, cy + y), plot(cx - x, cy + y), plot(cx + x, cy - y), plot(cx - x, cy - y);
+        plot(cx + y, cy + x), plot(cx - y, cy + x), plot(cx + y, cy - x), plot(cx - y, cy - x);
+        ++x;
+        if (x * x + y * y - y >= r * r) --y;
+      }
     }
   }
   pacing::ChargeDrawing(pacing::Work::kCircle, stored);

@@ -12,9 +12,17 @@ namespace internal {
 
 Screen screen;
 
-void ResetScreen() {
+// Black pixels and no glow. A screen that keeps no pixels was made black when the setting was
+// turned off and is never stored into, so there is nothing to clear.
+void BlackScreen() {
+  if (!pixelsKept) return;
+  ForgetAllCells();
   std::memset(screen.pixels, 0, sizeof screen.pixels);
   ClearPhosphor();
+}
+
+void ResetScreen() {
+  BlackScreen();
   std::memset(screen.palette, 0, sizeof screen.palette);
   screen.modeSelected = false;
   screen.current = Point{};
@@ -24,9 +32,14 @@ void ResetScreen() {
 
 using internal::screen;
 
+void SetPixelsKept(bool kept) {
+  if (!kept) internal::BlackScreen();
+  internal::pixelsKept = kept;
+  pacing::SettingsChanged();
+}
+
 void ScreenSelectMode() {
-  std::memset(screen.pixels, 0, sizeof screen.pixels);
-  internal::ClearPhosphor();
+  internal::BlackScreen();
   std::memset(screen.palette, 0, sizeof screen.palette);
   screen.modeSelected = true;
   backend::ModeSelected();
@@ -39,6 +52,8 @@ bool ScreenModeSelected() {
 
 // A clear of the whole screen is a cut: what it wipes leaves no glow.
 void ScreenClear(int colour) {
+  if (!internal::pixelsKept) return pacing::ChargeDrawing(pacing::Work::kFill, 0);
+  internal::ForgetAllCells();
   std::memset(screen.pixels, internal::AttributeOf(colour), sizeof screen.pixels);
   internal::ClearPhosphor();
   pacing::ChargeDrawing(pacing::Work::kFill, internal::kPixelCount);
@@ -46,13 +61,14 @@ void ScreenClear(int colour) {
 
 void SetPixel(int x, int y, int colour) {
   screen.current = Point{x, y};
+  if (!internal::pixelsKept) return pacing::ChargeDrawing(pacing::Work::kPoint, 0);
   const bool shown = internal::OnScreen(x, y);
   if (shown) internal::StorePixel(x, y, internal::AttributeOf(colour));
   pacing::ChargeDrawing(pacing::Work::kPoint, shown ? 1 : 0);
 }
 
 int GetPixel(int x, int y) {
-  return internal::OnScreen(x, y) ? screen.pixels[y * kScreenWidth + x] : 0;
+  return internal::pixelsKept && internal::OnScreen(x, y) ? screen.pixels[y * kScreenWidth + x] : 0;
 }
 
 Point CurrentPoint() {

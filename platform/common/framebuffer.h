@@ -1,8 +1,12 @@
-// The framebuffer as the shared part of the platform layer stores into it. A lit pixel that goes
-// dark (a store of colour 0 over a non-zero colour) leaves its colour and the clock of the moment
-// in the phosphor buffers, so that the frames show it a little longer (see pacing.h).
+// The framebuffer as the shared part of the platform layer stores into it. While frames can be
+// presented (the pacing model runs, or a frame observer is set), a lit pixel that goes dark (a
+// store of colour 0 over a non-zero colour) leaves its colour and the clock of the moment in the
+// phosphor buffers, so that the frames show it a little longer (see pacing.h). On a screen that
+// keeps no pixels the drawing operations store nothing at all (they test pixelsKept before they
+// reach a store).
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -24,6 +28,10 @@ struct Screen {
 };
 extern Screen screen;
 
+// Whether pixels going dark are kept in the phosphor: pixels are kept and a frame can be
+// presented. Kept up to date by the pacing model.
+inline bool phosphorKept = true;
+
 // The attribute a colour argument stands for: its low four bits.
 inline uint8_t AttributeOf(int colour) {
   return static_cast<uint8_t>(colour & (kAttributeCount - 1));
@@ -31,6 +39,56 @@ inline uint8_t AttributeOf(int colour) {
 
 inline bool OnScreen(int x, int y) {
   return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
+}
+
+// What each text cell was last painted with (see text_cells.cpp): 0x8000 | ink << 8 | character,
+// or 0 when unknown. Every store into a cell makes it unknown. `knownColumns` has bit c of row r
+// set while cell (r, c) (0-based) is known, and `rowsWithKnownCells` bit r while row r has one,
+// so that stores elsewhere (most of them) cost a test or two.
+inline uint16_t cellKeys[kTextRows][kTextColumns];
+inline uint64_t knownColumns[kTextRows][2];
+inline uint32_t rowsWithKnownCells = 0;
+
+inline void ForgetAllCells() {
+  if (rowsWithKnownCells == 0) return;
+  std::memset(cellKeys, 0, sizeof cellKeys);
+  std::memset(knownColumns, 0, sizeof knownColumns);
+  rowsWithKnownCells = 0;
+}
+
+inline void KnowCell(int row, int column, uint16_t key) {
+  cellKeys[row][column] = key;
+  knownColumns[row][column >> 6] |= uint64_t{1} << (column & 63);
+  rowsWithKnownCells |= uint32_t{1} << row;
+}
+
+// Bits a..b (0 <= a <= b <= 63) of a word.
+inline uint64_t BitRange(int a, int b) {
+  const uint64_t upTo = b == 63 ? ~uint64_t{0} : (uint64_t{1} << (b + 1)) - 1;
+  return upTo & ~((uint64_t{1} << a) - 1);
+}
+
+// Forgets the cells of the on-screen rectangle x0..x1, y0..y1 (inclusive, ordered).
+inline void ForgetCells(int x0, int y0, int x1, int y1) {
+  const int firstRow = y0 / kCellHeight;
+  const int lastRow = y1 / kCellHeight;
+  const uint32_t rows = ((uint32_t{2} << lastRow) - 1) & ~((uint32_t{1} << firstRow) - 1);
+  if ((rows & rowsWithKnownCells) == 0) return;
+  const int first = x0 / kCellWidth;
+  const int last = x1 / kCellWidth;
+  const uint64_t low = first <= 63 ? BitRange(first, last < 63 ? last : 63) : 0;
+  const uint64_t high = last >= 64 ? BitRange((first > 64 ? first : 64) - 64, last - 64) : 0;
+  for (int row = firstRow; row <= lastRow; ++row) {
+    uint64_t lowHit = knownColumns[row][0] & low;
+    uint64_t highHit = knownColumns[row][1] & high;
+    if ((lowHit | highHit) == 0) continue;
+    knownColumns[row][0] &= ~lowHit;
+    knownColumns[row][1] &= ~highHit;
+    for (; lowHit != 0; lowHit &= lowHit - 1) cellKeys[row][std::countr_zero(lowHit)] = 0;
+    for (; highHit != 0; highHit &= highHit - 1) {
+      cellKeys[row][64 + std::countr_zero(highHit)] = 0;
+    }
+  }
 }
 
 // The pacing clock, for the moment a pixel goes dark.
@@ -47,21 +105,57 @@ inline void Darken(int index) {
 // Stores one attribute at an on-screen point.
 inline void StorePixel(int x, int y, uint8_t attribute) {
   const int index = y * kScreenWidth + x;
-  if (attribute == 0) Darken(index);
+  if ((rowsWithKnownCells >> (y / kCellHeight)) & 1) ForgetCells(x, y, x, y);
+  if (attribute == 0 && phosphorKept) Darken(index);
   screen.pixels[index] = attribute;
 }
 
 // The C library's block fill, called rather than expanded in place: the compiler's inline
-// expansion (a string instruction) starts slowly, and most runs the viewer stores are short.
+// expansion (a string instruction) starts slowly. Runs of up to 256 pixels (the beam bars, most
+// rows of boxes) are stored here with a few wide stores instead, the last one overlapping, which
+// saves the call.
 inline void* (*const volatile fillBytes)(void*, int, std::size_t) = std::memset;
 
-// Stores a horizontal run of `length` on-screen pixels starting at (x, y).
+inline void FillRun(uint8_t* at, uint8_t attribute, int length) {
+  if (length > 256) {
+    fillBytes(at, attribute, static_cast<std::size_t>(length));
+    return;
+  }
+  if (length < 16) {
+    // Two overlapping stores of 8 or 4 bytes, or single bytes.
+    const uint64_t eight = uint64_t{0x0101010101010101} * attribute;
+    if (length >= 8) {
+      std::memcpy(at, &eight, 8);
+      std::memcpy(at + length - 8, &eight, 8);
+    } else if (length >= 4) {
+      std::memcpy(at, &eight, 4);
+      std::memcpy(at + length - 4, &eight, 4);
+    } else {
+      for (int k = 0; k < length; ++k) at[k] = attribute;
+    }
+    return;
+  }
+  // Sixteen copies of the attribute, held in a register.
+  using Bytes16 = uint8_t __attribute__((vector_size(16)));
+  const Bytes16 pattern = Bytes16{} + attribute;
+  int done = 0;
+  for (; done + 16 <= length; done += 16) std::memcpy(at + done, &pattern, 16);
+  if (done < length) std::memcpy(at + length - 16, &pattern, 16);
+}
+
+// Stores a horizontal run of `length` on-screen pixels starting at (x, y); a run longer than the
+// row goes on in the next rows (the whole screen is one run).
 inline void StoreSpan(int x, int y, int length, uint8_t attribute) {
   const int index = y * kScreenWidth + x;
-  if (attribute == 0) {
+  if (x + length > kScreenWidth) {
+    ForgetAllCells();
+  } else {
+    ForgetCells(x, y, x + length - 1, y);
+  }
+  if (attribute == 0 && phosphorKept) {
     for (int i = index; i < index + length; ++i) Darken(i);
   }
-  fillBytes(screen.pixels + index, attribute, static_cast<std::size_t>(length));
+  FillRun(screen.pixels + index, attribute, length);
 }
 
 // Forgets every glow: after a clear of the whole screen nothing of before shows.

@@ -94,6 +94,11 @@ void CatchUp() {
   state.fastForward = backend::FastForward();
 }
 
+void RefreshPhosphor() {
+  internal::phosphorKept =
+      internal::pixelsKept && (mode == Mode::kModel || static_cast<bool>(observer));
+}
+
 void PresentIfDrawn() {
   if (mode == Mode::kModel && state.dirty) PresentFrame();
 }
@@ -102,6 +107,10 @@ void PresentIfDrawn() {
 
 void SetMode(Mode newMode) {
   mode = newMode;
+  RefreshPhosphor();
+}
+void SettingsChanged() {
+  RefreshPhosphor();
 }
 Mode CurrentMode() {
   return mode;
@@ -117,6 +126,7 @@ int64_t PixelsWritten() {
 }
 void SetFrameObserver(FrameObserver newObserver) {
   observer = std::move(newObserver);
+  RefreshPhosphor();
 }
 uint64_t ActivityCount() {
   return state.activity;
@@ -128,7 +138,7 @@ void ResetClock() {
 
 void PresentFrame() {
   auto& screen = internal::screen;
-  if (!screen.modeSelected) return;
+  if (!screen.modeSelected || !internal::pixelsKept) return;
   const double now = state.clockSeconds;
   bool glowShown = false;
   for (int i = 0; i < internal::kPixelCount; ++i) {
@@ -157,8 +167,10 @@ void PresentFrame() {
 }
 
 void ChargeDrawing(Work work, int64_t units) {
-  const Cost& cost = kCosts[static_cast<int>(work)];
   ++state.activity;
+  // A screen that keeps no pixels has no frames to pace.
+  if (!internal::pixelsKept) return;
+  const Cost& cost = kCosts[static_cast<int>(work)];
   if (work != Work::kStep) state.dirty = true;
   if (work == Work::kText) {
     state.pixelsWritten += units * kCellWidth * kCellHeight;
@@ -175,6 +187,10 @@ void ChargeDrawing(Work work, int64_t units) {
 void Tone(int frequencyHz, int periods) {
   ++state.activity;
   if (periods <= 0) return;
+  if (!internal::pixelsKept) {
+    backend::Tone(frequencyHz, periods, state.clockSeconds);
+    return;
+  }
   PresentIfDrawn();
   state.fastForward = backend::FastForward();
   const int sounded = state.fastForward ? 1 : periods;
@@ -190,7 +206,7 @@ void Tone(int frequencyHz, int periods) {
 
 void Pause(int counts) {
   ++state.activity;
-  if (counts <= 0) return;
+  if (counts <= 0 || !internal::pixelsKept) return;
   PresentIfDrawn();
   Advance(counts * kPauseSecondsPerCount);
   if (mode == Mode::kModel) {
@@ -200,6 +216,7 @@ void Pause(int counts) {
 }
 
 void BeforeKeyWait() {
+  if (!internal::pixelsKept) return;
   PresentIfDrawn();
   // The frame that stays up while the program waits is the screen itself: what still glows
   // fades at once.

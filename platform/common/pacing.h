@@ -69,6 +69,11 @@ void Pause(int counts);
 // Called before a poll that only waits for a key: presents the frame drawn so far.
 void BeforeKeyWait();
 
+// Called when the pixel setting changes: pixels going dark are kept in the phosphor only while
+// pixels are kept and a frame can be presented (the pacing model runs, or a frame observer is
+// set).
+void SettingsChanged();
+
 // Rises with every drawing call, tone and pause: a poll that follows an empty poll with the
 // same count only waits.
 uint64_t ActivityCount();

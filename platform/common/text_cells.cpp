@@ -24,6 +24,7 @@ TextState text;
 void ScrollUp() {
   auto& pixels = internal::screen.pixels;
   constexpr int kRowPixels = kCellHeight * kScreenWidth;
+  internal::ForgetAllCells();
   std::memmove(pixels, pixels + kRowPixels, internal::kPixelCount - kRowPixels);
   std::memset(pixels + internal::kPixelCount - kRowPixels, 0, kRowPixels);
 }
@@ -33,7 +34,7 @@ void NextRow() {
   if (text.row < kTextRows) {
     ++text.row;
   } else {
-    ScrollUp();
+    if (internal::pixelsKept) ScrollUp();
     pacing::ChargeDrawing(pacing::Work::kFill, internal::kPixelCount);
   }
 }
@@ -52,23 +53,32 @@ constexpr std::array<uint64_t, 256> SpreadRows() {
 constexpr std::array<uint64_t, 256> kSpread = SpreadRows();
 
 // A cell row is eight pixels, stored as one word: the glyph's pixels in the ink, the rest 0. The
-// lit pixels that the new row leaves dark go to the phosphor.
+// lit pixels that the new row leaves dark go to the phosphor. The status panels write the same
+// figures again in every step, so a cell that still holds the same character in the same ink,
+// untouched since, is left as it is: painting it again would store what is there and darken
+// nothing.
 void PaintCell(int row, int column, uint8_t code) {
   static_assert(std::endian::native == std::endian::little, "pixel x is byte x of a row word");
   const uint8_t ink = internal::AttributeOf(text.colour);
+  const auto painted = static_cast<uint16_t>(0x8000 | (ink << 8) | code);
+  if (internal::cellKeys[row - 1][column - 1] == painted) return;
+  internal::KnowCell(row - 1, column - 1, painted);
   const uint64_t inkBytes = uint64_t{0x0101010101010101} * ink;
   const int left = (column - 1) * kCellWidth;
   const int top = (row - 1) * kCellHeight;
   const uint8_t* glyph = internal::kCp437Font[code];
   int index = top * kScreenWidth + left;
+  const bool phosphor = internal::phosphorKept;
   for (int y = 0; y < kCellHeight; ++y, index += kScreenWidth) {
     uint8_t* pixels = internal::screen.pixels + index;
     const uint64_t mask = ink != 0 ? kSpread[glyph[y]] : 0;
-    uint64_t before;
-    std::memcpy(&before, pixels, sizeof before);
-    if ((before & ~mask) != 0) {
-      for (int x = 0; x < kCellWidth; ++x) {
-        if (((mask >> (8 * x)) & 0xFF) == 0) internal::Darken(index + x);
+    if (phosphor) {
+      uint64_t before;
+      std::memcpy(&before, pixels, sizeof before);
+      if ((before & ~mask) != 0) {
+        for (int x = 0; x < kCellWidth; ++x) {
+          if (((mask >> (8 * x)) & 0xFF) == 0) internal::Darken(index + x);
+        }
       }
     }
     const uint64_t word = mask & inkBytes;
@@ -101,9 +111,23 @@ int TextColumn() {
 }
 
 void TextWrite(std::string_view bytes) {
-  for (const char c : bytes) {
-    PaintCell(text.row, text.column, static_cast<uint8_t>(c));
-    if (++text.column > kTextColumns) NextRow();
+  if (internal::pixelsKept) {
+    for (const char c : bytes) {
+      PaintCell(text.row, text.column, static_cast<uint8_t>(c));
+      if (++text.column > kTextColumns) NextRow();
+    }
+  } else {
+    // Only the cursor moves: a whole row at a time.
+    std::size_t left = bytes.size();
+    while (left > 0) {
+      const std::size_t room = static_cast<std::size_t>(kTextColumns - text.column + 1);
+      if (left < room) {
+        text.column += static_cast<int>(left);
+        break;
+      }
+      left -= room;
+      NextRow();
+    }
   }
   pacing::ChargeDrawing(pacing::Work::kText, static_cast<int64_t>(bytes.size()));
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/common/cp437_font.h"
+#include "platform/common/pacing.h"
 #include "platform/platform.h"
 
 namespace {
@@ -108,3 +109,45 @@ TEST_F(TextCellsTest, EveryByteCodeButTheBlanksHasItsOwnGlyph) {
 }
 
 }  // namespace
+
+// Without frames to present, a cell written again with the same character in the same colour is
+// left as it is; whatever drew into it since must make it painted again. Row 12, column 40 spans
+// x 312..319, y 176..191.
+TEST(TextCellsRepaint, ACellDrawnOverIsPaintedAgain) {
+  struct Case {
+    const char* what;
+    void (*draw)();
+  };
+  static const uint16_t image[] = {8, 1, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  const Case cases[] = {
+      {"pixel", [] { platform::SetPixel(315, 180, 4); }},
+      {"line on the screen", [] { platform::Line(300, 185, 330, 185, 4); }},
+      {"clipped line", [] { platform::Line(-10, 178, 700, 190, 4); }},
+      {"circle", [] { platform::Circle(316, 184, 3, 4); }},
+      {"clipped circle", [] { platform::Circle(316, 184, 400, 4); }},
+      {"box", [] { platform::Box(310, 170, 318, 200, 4); }},
+      {"filled box", [] { platform::FilledBox(319, 191, 319, 191, 4); }},
+      {"clear", [] { platform::ScreenClear(0); }},
+      {"image", [] { platform::PutImage(312, 183, image, 6); }},
+      {"scroll",
+       [] {
+         platform::TextLocate(30, 1);
+         platform::TextLineEnd();
+       }},
+  };
+  platform::pacing::SetMode(platform::pacing::Mode::kOff);
+  for (const Case& c : cases) {
+    platform::PlatformStartRun();
+    platform::ScreenSelectMode();
+    platform::TextSetColour(11);
+    platform::TextLocate(12, 40);
+    platform::TextWrite("M");
+    const std::vector<int> painted = Cell(12, 40);
+    c.draw();
+    platform::TextSetColour(11);
+    platform::TextLocate(12, 40);
+    platform::TextWrite("M");
+    EXPECT_EQ(Cell(12, 40), painted) << c.what;
+  }
+  platform::pacing::SetMode(platform::pacing::Mode::kModel);
+}

@@ -201,8 +201,11 @@ HeadlessResult RunHeadless(const HeadlessOptions& options) {
   result.framesPresented = pacing::FramesPresented();
   result.virtualSeconds = pacing::VirtualSeconds();
   result.tones = headless::Tones();
-  const uint8_t* screen = platform::Framebuffer();
-  result.finalScreen.assign(screen, screen + platform::kScreenWidth * platform::kScreenHeight);
+  // A screen that keeps no pixels has nothing to give.
+  if (platform::PixelsKept()) {
+    const uint8_t* screen = platform::Framebuffer();
+    result.finalScreen.assign(screen, screen + platform::kScreenWidth * platform::kScreenHeight);
+  }
   for (int a = 0; a < platform::kAttributeCount; ++a) {
     result.finalPalette[a] = platform::PaletteAttribute(a);
   }

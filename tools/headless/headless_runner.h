@@ -59,7 +59,8 @@ struct HeadlessResult {
   int64_t framesPresented = 0;
   double virtualSeconds = 0;
   std::vector<platform::headless::ToneRecord> tones;
-  std::vector<uint8_t> finalScreen;  // 640*480 attributes when the run ended
+  // 640*480 attributes when the run ended; empty when the screen keeps no pixels
+  std::vector<uint8_t> finalScreen;
   std::array<int32_t, 16> finalPalette{};
 };
 

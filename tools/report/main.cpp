@@ -1,8 +1,9 @@
-// zem-report [--trace] [--battle K] [--player N] [--text] FILE, or --help
+// zem-report [--trace] [--battle K] [--player N] [--text] [--pixels] FILE, or --help
 //
 // Replays the battles of the battle file FILE with the viewer's own combat code, without a
 // screen or sound, in the current directory (which holds BEAMSPEC.DAT, TORPSPEC.DAT,
-// RESOURCE.PLN and TECH.MOF as for the viewer), and writes one JSON line per battle.
+// RESOURCE.PLN and TECH.MOF as for the viewer), and writes one JSON line per battle. The screen
+// keeps no pixels unless --pixels is given; the output is the same either way.
 #include <iostream>
 #include <string>
 #include <vector>

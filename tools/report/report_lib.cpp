@@ -22,19 +22,18 @@
 namespace report {
 namespace {
 
-// The battle being replayed, as the draw observer sees it.
-int64_t drawsMade = 0;
+// The battle being replayed: the draw count where it started, and the trace when one is asked
+// for (the observer is set only then).
+int64_t drawsBefore = 0;
 std::vector<TraceDraw>* traceSink = nullptr;
 
 // The battle file RunReport replays, for the terminal's account of a battle past its end.
 std::string reportFile;
 zem::i32 reportFileLength = 0;
 
-void CountDraw(zem::i16 low, zem::i16 high, zem::i32 index, zem::i16 result) {
-  ++drawsMade;
-  if (traceSink != nullptr) {
-    traceSink->push_back({drawsMade, zem::stepCount, low, high, index, result});
-  }
+void TraceDrawMade(zem::i16 low, zem::i16 high, zem::i32 index, zem::i16 result) {
+  traceSink->push_back(
+      {zem::randomDrawsMade - drawsBefore, zem::stepCount, low, high, index, result});
 }
 
 SideFigures Figures(zem::i16 shield, zem::i16 damage, zem::i16 crew, zem::i16 ammo) {
@@ -138,7 +137,7 @@ class NotesScope {
 }  // namespace
 
 const char* const kReportUsage =
-    "usage: zem-report [--trace] [--battle K] [--player N] [--text] FILE\n";
+    "usage: zem-report [--trace] [--battle K] [--player N] [--text] [--pixels] FILE\n";
 
 const char* const kReportHelp =
     "\n"
@@ -151,6 +150,7 @@ const char* const kReportHelp =
     "  --player N   the player watching (default 1): which side is the player's own\n"
     "  --trace      before each battle's line, one JSON line per random draw of the battle\n"
     "  --text       a table for people instead of JSON lines, with a legend of its columns\n"
+    "  --pixels     keep the screen's pixels as the viewer does (slower; the output is the same)\n"
     "  --help       this text\n"
     "\n"
     "JSON keys: battle, steps, draws, randomIndex, left and right (shield, damage, crew, ammo at\n"
@@ -169,21 +169,24 @@ std::string Winner(const BattleSummary& s) {
   return leftLost ? "right" : "left";
 }
 
-void StartReportRun(int player) {
+void StartReportRun(int player, bool keepPixels) {
+  platform::SetPixelsKept(keepPixels);
   zem::StartFreshRun({.player = static_cast<zem::i16>(player)});
 }
 
 BattleSummary ReplayBattle(const zem::BattleRecordFields& record, int battle, bool trace) {
   BattleSummary summary;
   summary.battle = battle;
-  drawsMade = 0;
+  drawsBefore = zem::randomDrawsMade;
   traceSink = trace ? &summary.trace : nullptr;
+  zem::randomDrawObserver = trace ? TraceDrawMade : nullptr;
   summary.leftName = NameText(record.leftName);
   summary.rightName = NameText(record.rightName);
-  zem::randomDrawObserver = CountDraw;
   zem::NoteBattleShown(static_cast<zem::i16>(battle), reportFile,
                        reportFile.empty() ? INT32_MAX : reportFileLength);
   zem::BattleRecord = record;
+  // The tone log of a run that plays many battles would only grow.
+  platform::headless::ClearTones();
   // One key for the final key wait; the steps' polls never wait, so they do not take it.
   platform::headless::SetKeyScript("SPACE");
   try {
@@ -200,7 +203,7 @@ BattleSummary ReplayBattle(const zem::BattleRecordFields& record, int battle, bo
 
   const zem::BattleRecordFields& r = zem::BattleRecord;
   summary.steps = zem::stepCount;
-  summary.draws = drawsMade;
+  summary.draws = zem::randomDrawsMade - drawsBefore;
   summary.randomIndex = zem::randomIndex;
   summary.left = Figures(r.leftShield, r.leftDamage, r.leftCrew, r.leftAmmo);
   summary.right = Figures(r.rightShield, r.rightDamage, r.rightCrew, r.rightAmmo);
@@ -292,6 +295,8 @@ bool ParseReportArguments(const std::vector<std::string>& args, ReportOptions& o
       options.trace = true;
     } else if (a == "--text") {
       options.text = true;
+    } else if (a == "--pixels") {
+      options.pixels = true;
     } else if (a == "--battle" || a == "--player") {
       int value = 0;
       if (i + 1 >= args.size() || !tools::ParseWholeNumber(args[i + 1], value)) {
@@ -347,8 +352,12 @@ int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err
     for (int k = 1; k <= BattleCount(file); ++k) battles.push_back(k);
   }
 
+  struct PixelSettingScope {
+    bool kept = platform::PixelsKept();
+    ~PixelSettingScope() { platform::SetPixelsKept(kept); }
+  } pixelSetting;
   try {
-    StartReportRun(options.player);
+    StartReportRun(options.player, options.pixels);
   } catch (const platform::headless::RunEnded&) {
     // The start-up met a fatal error (a font that cannot be opened): no battle can be shown.
     PassOnNotes(err);

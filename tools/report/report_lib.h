@@ -55,8 +55,10 @@ struct BattleSummary {
 
 // Starts a run as the viewer's start-up leaves it, in the current directory, without the
 // launcher's files: a fresh platform run with pacing off, the global state reset, PlayerNumber,
-// the graphics screen, the built-in palette and the glyph font TECH.MOF.
-void StartReportRun(int player);
+// the graphics screen, the built-in palette and the glyph font TECH.MOF. Without `keepPixels` the
+// screen keeps no pixels (platform::SetPixelsKept), which changes nothing of the summaries or
+// traces and saves most of the work; the setting stays for later runs until changed.
+void StartReportRun(int player, bool keepPixels = true);
 
 // Loads the record into BattleRecord as the browser does and plays it with RunCombat; the
 // final key wait is answered at once. After a fatal error the run has ended: start a new one
@@ -89,6 +91,7 @@ struct ReportOptions {
   bool text = false;
   std::optional<int> battle;
   int player = 1;
+  bool pixels = false;  // keep the screen's pixels, as the viewer does (slower, the same output)
   std::string file;
 };
 
@@ -101,7 +104,8 @@ bool ParseReportArguments(const std::vector<std::string>& args, ReportOptions& o
 // ends the viewer's run, so the report stops after the battle that met it; one during the run's
 // start-up (a font that cannot be opened) stops it before the first battle. What the viewer's
 // code tells the terminal (causes, warnings about data files) goes to `err`. Returns the exit
-// status: 0, 1 after a fatal error, 2 when the file cannot be read.
+// status: 0, 1 after a fatal error, 2 when the file cannot be read. The pixel setting is put back
+// as it was.
 int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace report

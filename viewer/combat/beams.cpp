@@ -39,7 +39,7 @@ void RedrawBars(Side side) {
 
 void DrawBeamBar(Side side, i16 beam) {
   if (beam < 1 || beam > kBeamSlots) return;
-  const SideView me = SideOf(side);
+  const SideView& me = SideOf(side);
   const int x0 = me.beamBarX;
   const int top = 369 + 3 * beam;
   platform::FilledBox(x0, top, x0 + 101, top + 1, 12);
@@ -48,7 +48,7 @@ void DrawBeamBar(Side side, i16 beam) {
 
 // One draw per beam, also for beams already full; a beam gains at most 1 per step.
 void ChargeBeams(Side side) {
-  const SideView me = SideOf(side);
+  const SideView& me = SideOf(side);
   if (me.beamCount <= 0) return;
   const int count = CountInTable(me.beamCount, kBeamSlots);
   for (int i = 1; i <= count; ++i) {
@@ -62,8 +62,8 @@ void ChargeBeams(Side side) {
 
 void FireBeamAtShip(Side side, i16 beam) {
   if (beam < 1 || beam > kBeamSlots) return;
-  const SideView me = SideOf(side);
-  const SideView enemy = SideOf(me.opponent);
+  const SideView& me = SideOf(side);
+  const SideView& enemy = SideOf(me.opponent);
   // The point just outside a ship's shield circle; against a planet it lies inside its circle.
   const int toX = enemy.x - 17 * me.heading;
   DrawShotLines(me.x, toX, 90, 15);
@@ -95,8 +95,8 @@ void FireBeamAtShip(Side side, i16 beam) {
 // and a fighter 600 or more pixels away is never a target.
 void FireBeamAtFighter(Side side, i16 beam) {
   if (beam < 1 || beam > kBeamSlots) return;
-  const SideView me = SideOf(side);
-  const SideView enemy = SideOf(me.opponent);
+  const SideView& me = SideOf(side);
+  const SideView& enemy = SideOf(me.opponent);
   int target = 0;
   int best = 600;
   for (int s = 1; s <= kFighterSlots; ++s) {

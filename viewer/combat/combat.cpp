@@ -41,11 +41,11 @@ void SetUpCombat() {
   // The shield never exceeds what the hull has left; the clamp does not stop at 0, so a ship of
   // owner 2 with damage 120 starts with shield -20.
   for (const Side side : kBothSides) {
-    const SideView me = SideOf(side);
+    const SideView& me = SideOf(side);
     if (100 - me.damage < me.shield) me.shield = static_cast<i16>(100 - me.damage);
   }
   for (const Side side : kBothSides) {
-    const SideView me = SideOf(side);
+    const SideView& me = SideOf(side);
     // A planet without weapons keeps its shield.
     const bool planet = side == Side::kRight && r.isPlanet != 0;
     if (!planet && Unarmed(me.beamCount, me.launcherCount, me.bayCount)) me.shield = 0;
@@ -57,13 +57,13 @@ void StartCombatState() {
   UpdateStatus();
   stepCount = 0;
   for (const Side side : kBothSides) {
-    const SideView me = SideOf(side);
+    const SideView& me = SideOf(side);
     me.fighterState.fill(0);
     me.beamCharge.fill(0);
     me.launcherCharge.fill(0);
   }
   for (const Side side : kBothSides) {
-    const SideView me = SideOf(side);
+    const SideView& me = SideOf(side);
     // A side that starts with a full shield starts with its weapons charged.
     if (me.shield == 100) {
       for (int i = 1; i <= kLauncherSlots; ++i) me.launcherCharge[i] = 30;

@@ -30,7 +30,7 @@ void FlashCapture() {
 void CountFightersHome() {
   for (int slot = 1; slot <= kFighterSlots; ++slot) {
     for (const Side side : kBothSides) {
-      const SideView me = SideOf(side);
+      const SideView& me = SideOf(side);
       if (me.bayCount > 0 && me.fighterState[slot] > 0) me.ammo = static_cast<i16>(me.ammo + 1);
     }
   }

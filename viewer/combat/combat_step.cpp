@@ -16,7 +16,7 @@ namespace {
 
 // Each beam tests for a shot with its own draw, whether or not it is charged.
 void BeamsAtEnemy(Side side) {
-  const SideView me = SideOf(side);
+  const SideView& me = SideOf(side);
   if (me.beamCount <= 0 || distance >= 200) return;
   const int beams = CountInTable(me.beamCount, kBeamSlots);
   for (int i = 1; i <= beams; ++i) {
@@ -27,7 +27,7 @@ void BeamsAtEnemy(Side side) {
 
 // Made in every step at any distance.
 void BeamsAtFighters(Side side) {
-  const SideView me = SideOf(side);
+  const SideView& me = SideOf(side);
   if (me.beamCount <= 0) return;
   const int beams = CountInTable(me.beamCount, kBeamSlots);
   for (int i = 1; i <= beams; ++i) {
@@ -47,7 +47,7 @@ void DrawLauncherLamp(int centreX, i16 count) {
 
 // A launcher reached with the store empty does nothing at all: no draw, no count.
 void FireLaunchers(Side side) {
-  const SideView me = SideOf(side);
+  const SideView& me = SideOf(side);
   if (distance >= 300 || me.launcherCount <= 0 || me.ammo <= 0) return;
   const int launchers = CountInTable(me.launcherCount, kLauncherSlots);
   for (int i = 1; i <= launchers; ++i) {
@@ -67,7 +67,7 @@ void FireLaunchers(Side side) {
 
 // One draw per step for a side with bays, even with an empty store.
 void TryFighterLaunch(Side side) {
-  const SideView me = SideOf(side);
+  const SideView& me = SideOf(side);
   if (me.bayCount <= 0) return;
   const i16 r = RandomDraw(1, 20);
   if (r <= me.bayCount && me.ammo > 0) LaunchFighter(side);

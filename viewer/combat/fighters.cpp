@@ -2,6 +2,7 @@
 // the combatants' centre line and is never given a fighter.
 #include "viewer/combat/fighters.h"
 
+#include <array>
 #include <cstdlib>
 #include <string_view>
 
@@ -111,7 +112,7 @@ void Move(const SideView& me, int slot) {
 
 // An outbound fighter within 19 pixels of the enemy's x strikes it.
 void Strike(const SideView& me, int slot) {
-  const SideView enemy = SideOf(me.opponent);
+  const SideView& enemy = SideOf(me.opponent);
   if (me.fighterState[slot] != kOutbound ||
       std::abs(static_cast<int>(me.fighterX[slot]) - static_cast<int>(enemy.x)) >= 20) {
     return;
@@ -129,7 +130,7 @@ void Strike(const SideView& me, int slot) {
 }  // namespace
 
 void LaunchFighter(Side side) {
-  const SideView me = SideOf(side);
+  const SideView& me = SideOf(side);
   int slot = 0;
   for (int s = 1; s <= kFighterSlots; ++s) {
     if (s != kUnusedSlot && me.fighterState[s] == kFree) {
@@ -146,8 +147,8 @@ void LaunchFighter(Side side) {
 }
 
 void StepFighters() {
-  const SideView left = SideOf(Side::kLeft);
-  const SideView right = SideOf(Side::kRight);
+  const SideView& left = SideOf(Side::kLeft);
+  const SideView& right = SideOf(Side::kRight);
 
   // Pass 1: erase every fighter in flight; in each slot the outbound ones first, the right
   // side's before the left side's.
@@ -181,10 +182,17 @@ void StepFighters() {
 
   // Pass 4: fighters at the same x fight it out, whatever their rows and states. The left
   // fighter is tested once before the inner pass, so one that is lost still meets every later
-  // right fighter at its x.
-  for (int s = 1; s <= kFighterSlots; ++s) {
+  // right fighter at its x. No right fighter takes off during the pass, so only those in flight
+  // at its start are looked at (one lost in the pass is still passed over).
+  std::array<int, kFighterSlots> rightInFlight{};
+  int rightCount = 0;
+  for (int t = 1; t <= kFighterSlots; ++t) {
+    if (rightFighterState[t] > kFree) rightInFlight[rightCount++] = t;
+  }
+  for (int s = 1; s <= kFighterSlots && rightCount > 0; ++s) {
     if (leftFighterState[s] <= kFree) continue;
-    for (int t = 1; t <= kFighterSlots; ++t) {
+    for (int k = 0; k < rightCount; ++k) {
+      const int t = rightInFlight[k];
       if (rightFighterState[t] <= kFree || leftFighterX[s] != rightFighterX[t]) continue;
       const i16 draw = RandomDraw(1, 200);
       const int leftY = RowOf(s);

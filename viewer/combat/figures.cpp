@@ -8,7 +8,7 @@
 namespace zem {
 
 bool ShipSurvives(Side side) {
-  const SideView me = SideOf(side);
+  const SideView& me = SideOf(side);
   return me.damage < 100 || (me.damage < 150 && me.owner == 2);
 }
 
@@ -42,7 +42,7 @@ void DrawPlanetMarker() {
 }
 
 void DrawShipShieldCircle(Side side, int colour) {
-  const SideView me = SideOf(side);
+  const SideView& me = SideOf(side);
   platform::Circle(me.x + 3 * me.heading, 90, 14, colour);
 }
 

@@ -44,7 +44,7 @@ void RestorePictureColours(Side side) {
 
 void ApplyHit(Side side, i16 damage, i16 crewKill) {
   const BattleRecordFields& r = BattleRecord;
-  const SideView me = SideOf(side);
+  const SideView& me = SideOf(side);
   // Only the right combatant can be a planet.
   const bool planet = side == Side::kRight && r.isPlanet != 0;
   const Real divisor = MassDivisor(me.mass);

@@ -19,36 +19,7 @@ const std::array<i16, 120> RandomTable{
 };
 
 RandomDrawObserver randomDrawObserver = nullptr;
-
-namespace {
-
-constexpr i32 kTableSize = 119;
-
-// floor(a / b) for b > 0, rounding towards minus infinity also for a negative a.
-i32 FloorDivide(i32 a, i32 b) {
-  const i32 quotient = a / b;
-  return (a % b != 0 && a < 0) ? quotient - 1 : quotient;
-}
-
-}  // namespace
-
-i16 RandomDraw(i16 low, i16 high) {
-  // The walk advances before it reads the table. Positions above 119 wrap to 1; a position below
-  // 0 (which SeedRandom never leaves behind) is treated the same way, so the table is never read
-  // outside 1..119 and the increment never overflows.
-  if (randomIndex >= kTableSize || randomIndex < 0) {
-    randomIndex = 1;
-  } else {
-    randomIndex += 1;
-  }
-  const i32 t = RandomTable[static_cast<std::size_t>(randomIndex)];
-  const i32 n = (static_cast<i32>(high) - static_cast<i32>(low)) * t;
-  // low + nearest(n / 1000) with an exact half going up, in integers.
-  const i32 value = static_cast<i32>(low) + FloorDivide(n + 500, 1000);
-  const i16 result = static_cast<i16>(value);
-  if (randomDrawObserver != nullptr) randomDrawObserver(low, high, randomIndex, result);
-  return result;
-}
+int64_t randomDrawsMade = 0;
 
 // Seeds 0 to 2^31 - 2 are taken as they are: the first draw then uses entry seed + 1, or entry 1
 // from seed 119 on. 2^31 - 1 has no successor and behaves like every other seed above 118: it
@@ -57,9 +28,10 @@ i16 RandomDraw(i16 low, i16 high) {
 // draw uses entry 119).
 void SeedRandom(i32 seed) {
   if (seed == INT32_MAX) {
-    randomIndex = kTableSize;
+    randomIndex = random_detail::kTableSize;
   } else if (seed < 0) {
-    randomIndex = ((seed % kTableSize) + kTableSize) % kTableSize;
+    randomIndex = ((seed % random_detail::kTableSize) + random_detail::kTableSize) %
+                  random_detail::kTableSize;
   } else {
     randomIndex = seed;
   }

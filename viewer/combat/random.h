@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "viewer/core/state.h"
 
@@ -10,14 +11,73 @@ namespace zem {
 // Entries 1..119 (entry 0 unused).
 extern const std::array<i16, 120> RandomTable;
 
-// Advances randomIndex, then returns low + the scaled table entry rounded half up.
-i16 RandomDraw(i16 low, i16 high);
-
 // Sets randomIndex from a battle's seed. Seeds outside 0..2^31-2 are mapped onto 1..119.
 void SeedRandom(i32 seed);
+
+// Draws made since the program started; never reset, so a caller counts the difference.
+extern int64_t randomDrawsMade;
 
 // Observer of every draw, for the battle report's trace and draw count; null when unused.
 using RandomDrawObserver = void (*)(i16 low, i16 high, i32 index, i16 result);
 extern RandomDrawObserver randomDrawObserver;
+
+namespace random_detail {
+constexpr i32 kTableSize = 119;
+// floor(a / 1000), rounding towards minus infinity also for a negative a (high below low).
+inline i32 FloorThousandths(i32 a) {
+  if (a >= 0) return a / 1000;
+  return -((999 - a) / 1000);
+}
+}  // namespace random_detail
+
+namespace random_detail {
+// One step of the walk from `index`: advances it, then returns low + the scaled table entry
+// rounded half up. The walk advances before it reads the table. Positions above 119 wrap to 1;
+// a position below 0 (which SeedRandom never leaves behind) is treated the same way, so the table
+// is never read outside 1..119 and the increment never overflows.
+inline i16 Step(i32& index, i16 low, i16 high) {
+  index = (index >= kTableSize || index < 0) ? 1 : index + 1;
+  const i32 t = RandomTable[static_cast<std::size_t>(index)];
+  const i32 n = (static_cast<i32>(high) - static_cast<i32>(low)) * t;
+  // low + nearest(n / 1000) with an exact half going up, in integers.
+  return static_cast<i16>(static_cast<i32>(low) + FloorThousandths(n + 500));
+}
+}  // namespace random_detail
+
+// Advances randomIndex, then returns low + the scaled table entry rounded half up. Made hundreds
+// of thousands of times in a battle (a ship's debris alone may take a hundred thousand), so it is
+// expanded where it is called.
+inline i16 RandomDraw(i16 low, i16 high) {
+  i32 index = randomIndex;
+  const i16 result = random_detail::Step(index, low, high);
+  randomIndex = index;
+  ++randomDrawsMade;
+  if (randomDrawObserver != nullptr) randomDrawObserver(low, high, index, result);
+  return result;
+}
+
+// A run of draws for a loop that makes many with nothing in between that looks at the walk: the
+// same draws as RandomDraw, in the same order, with the position held in a register and written
+// back by Finish (or at the end of the scope). Only for use while no observer is set.
+class RandomRun {
+ public:
+  RandomRun() : index_(randomIndex) {}
+  ~RandomRun() { Finish(); }
+  RandomRun(const RandomRun&) = delete;
+  RandomRun& operator=(const RandomRun&) = delete;
+  i16 Draw(i16 low, i16 high) {
+    ++made_;
+    return random_detail::Step(index_, low, high);
+  }
+  void Finish() {
+    randomIndex = index_;
+    randomDrawsMade += made_;
+    made_ = 0;
+  }
+
+ private:
+  i32 index_;
+  int64_t made_ = 0;
+};
 
 }  // namespace zem

@@ -3,7 +3,7 @@
 namespace zem {
 
 // Each line binds one pair of twins, the left one first.
-SideView SideOf(Side side) {
+SideView MakeSideView(Side side) {
   const bool right = side == Side::kRight;
   BattleRecordFields& r = BattleRecord;
   const auto twin = [right](auto& left, auto& rightTwin) -> auto& {

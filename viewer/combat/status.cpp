@@ -58,8 +58,8 @@ void UpdateStatus() {
 
   // Row by row, the left panel's figure before the right one's.
   platform::TextSetColour(11);
-  const SideView left = SideOf(Side::kLeft);
-  const SideView right = SideOf(Side::kRight);
+  const SideView& left = SideOf(Side::kLeft);
+  const SideView& right = SideOf(Side::kRight);
   for (const SideView& me : {left, right}) WriteFigure(17, me.figureColumn, me.shield, "   ");
   for (const SideView& me : {left, right}) WriteFigure(18, me.figureColumn, me.damage, "%   ");
   WriteFigure(19, left.figureColumn, left.crew, "   ");

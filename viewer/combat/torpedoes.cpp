@@ -32,8 +32,8 @@ void ShowTorpedoAt(int x, int y, i16& toggle) {
 }  // namespace
 
 void LaunchTorpedo(Side side) {
-  const SideView me = SideOf(side);
-  const SideView enemy = SideOf(me.opponent);
+  const SideView& me = SideOf(side);
+  const SideView& enemy = SideOf(me.opponent);
   const i16 draw = RandomDraw(1, 100);
   const bool hit = draw >= 35;
   // A miss climbs below 20, flies level at 20 and sinks above it.

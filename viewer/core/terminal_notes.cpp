@@ -21,6 +21,9 @@ constexpr std::array<DataFileWarning, 4> kDataFiles{{
 
 struct NotesState {
   std::array<bool, kDataFiles.size()> warned{};
+  // Seen with content in this run: the weapon tables are opened on every shot, and their length
+  // is not asked again each time.
+  std::array<bool, kDataFiles.size()> filled{};
   i16 battle = 0;
   std::string battleFile;
   i32 battleFileLength = 0;
@@ -92,7 +95,11 @@ std::string BattleFileHint() {
 void WarnIfEmptyDataFile(std::string_view name, const platform::File& file) {
   for (std::size_t i = 0; i < kDataFiles.size(); ++i) {
     if (name != kDataFiles[i].name) continue;
-    if (notes.warned[i] || platform::FileLength(file) > 0) return;
+    if (notes.warned[i] || notes.filled[i]) return;
+    if (platform::FileLength(file) > 0) {
+      notes.filled[i] = true;
+      return;
+    }
     notes.warned[i] = true;
     platform::TerminalNote("warning: " + std::string(name) +
                            " in the current folder is empty or was missing, so " +

@@ -31,7 +31,10 @@ void WriteNameLine(int row, int column, const Name20& name) {
 
 // Both pictures come with colours 1..5. The right one keeps them, so anything it shows in the
 // left picture's range 6..11 goes black; the left one moves up to 6..10.
+// It reads the pictures' pixels back only to recolour them: a screen that keeps no pixels has
+// nothing to recolour, and nothing else depends on what it reads.
 void RemapPictureAreas() {
+  if (!platform::PixelsKept()) return;
   for (int x = 330; x <= 435; ++x) {
     for (int y = 250; y <= 350; ++y) {
       const int c = platform::GetPixel(x, y);

@@ -1,6 +1,12 @@
 // The drawing-macro language: a pen moving from the current point, drawing lines in a colour.
-// Figures are drawn hundreds of thousands of times in a battle, so the string is read in place.
+// Figures are drawn hundreds of thousands of times in a battle, so a string is read once into
+// its moves (displacement, colour, whether it draws and whether the pen follows) and kept; later
+// runs of the same string replay the moves. The strings are literals, so a figure is found by
+// where its text lies and confirmed by the text itself.
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/platform.h"
 #include "viewer/presentation/macro_reader.h"
@@ -9,16 +15,38 @@
 namespace zem {
 namespace {
 
+struct Move {
+  int dx = 0;
+  int dy = 0;
+  int colour = 15;
+  bool draw = true;
+  bool follow = true;  // the pen moves to the new point
+};
+
+// Figures longer than this are run straight from their text, not kept.
+constexpr std::size_t kLongestKeptText = 64;
+constexpr std::size_t kMostKeptMoves = 32;
+constexpr std::size_t kKeptFigures = 64;
+
+struct Figure {
+  const char* address = nullptr;
+  std::size_t length = 0;
+  std::array<char, kLongestKeptText> text{};
+  std::array<Move, kMostKeptMoves> moves{};
+  std::size_t moveCount = 0;
+};
+
+std::array<Figure, kKeptFigures> figures;
+
 // Keeps a runaway pen within 16-bit coordinates.
 int Bounded(int coordinate) {
   return std::clamp(coordinate, -32768, 32767);
 }
 
-}  // namespace
-
-void RunDrawingMacro(std::string_view text) {
+// Reads the string and hands each move, in order, to `take`; false from `take` stops the reading.
+template <typename Take>
+void ReadMoves(std::string_view text, Take take) {
   macro::Reader in(text);
-  platform::Point pen = platform::CurrentPoint();
   int colour = 15;
   bool noDraw = false;
   bool noMove = false;
@@ -34,13 +62,66 @@ void RunDrawingMacro(std::string_view text) {
     } else if (command == 'C') {
       if (in.ReadNumber(n) && n <= 15) colour = n;
     } else if (macro::MoveDirection(command, dx, dy) && in.ReadNumber(n)) {
-      const platform::Point to{Bounded(pen.x + dx * n), Bounded(pen.y + dy * n)};
-      if (!noDraw) platform::Line(pen.x, pen.y, to.x, to.y, colour);
-      if (!noMove) pen = to;
+      if (!take(Move{dx * n, dy * n, colour, !noDraw, !noMove})) return;
       noDraw = false;
       noMove = false;
     }
     // Anything else is not part of the language as the viewer uses it and is passed over.
+  }
+}
+
+// One move from the pen; a screen that keeps no pixels is given no lines.
+void Run(const Move& move, platform::Point& pen, bool draw) {
+  const platform::Point to{Bounded(pen.x + move.dx), Bounded(pen.y + move.dy)};
+  if (draw && move.draw) platform::Line(pen.x, pen.y, to.x, to.y, move.colour);
+  if (move.follow) pen = to;
+}
+
+std::size_t SlotOf(std::string_view text) {
+  const auto address = reinterpret_cast<std::uintptr_t>(text.data());
+  return ((address >> 3) ^ (address >> 11) ^ text.size()) % kKeptFigures;
+}
+
+bool Holds(const Figure& figure, std::string_view text) {
+  return figure.length == text.size() && figure.address != nullptr &&
+         std::memcmp(figure.text.data(), text.data(), text.size()) == 0;
+}
+
+// The kept figure of the text, read now when it is not kept yet; null when it is too long to keep.
+const Figure* KeptFigure(std::string_view text) {
+  if (text.size() > kLongestKeptText) return nullptr;
+  Figure& figure = figures[SlotOf(text)];
+  if (figure.address == text.data() && Holds(figure, text)) return &figure;
+  Figure fresh;
+  bool fits = true;
+  ReadMoves(text, [&](const Move& move) {
+    if (fresh.moveCount == kMostKeptMoves) return fits = false;
+    fresh.moves[fresh.moveCount++] = move;
+    return true;
+  });
+  if (!fits) return nullptr;
+  fresh.address = text.data();
+  fresh.length = text.size();
+  std::copy(text.begin(), text.end(), fresh.text.begin());
+  figure = fresh;
+  return &figure;
+}
+
+}  // namespace
+
+// A figure is nothing but its lines: on a screen that keeps no pixels it is passed over, and the
+// pen stays where it was (every figure starts from a pixel set just before it).
+void RunDrawingMacro(std::string_view text) {
+  if (!platform::PixelsKept()) return;
+  platform::Point pen = platform::CurrentPoint();
+  const bool draw = true;
+  if (const Figure* figure = KeptFigure(text)) {
+    for (std::size_t k = 0; k < figure->moveCount; ++k) Run(figure->moves[k], pen, draw);
+  } else {
+    ReadMoves(text, [&](const Move& move) {
+      Run(move, pen, draw);
+      return true;
+    });
   }
   platform::SetCurrentPoint(pen);
 }

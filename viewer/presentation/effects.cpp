@@ -11,10 +11,10 @@
 
 namespace zem {
 
-// Moves a live particle one step: it is erased where it stood, and dies when it leaves the
-// inside of the strip (2..638, 2..198). Returns whether it still lives.
-bool MoveParticle(Particle& p) {
-  platform::SetPixel(p.px, p.py, 0);
+// Moves a live particle one step: it is erased where it stood (when `draw`), and dies when it
+// leaves the inside of the strip (2..638, 2..198). Returns whether it still lives.
+bool MoveParticle(Particle& p, bool draw) {
+  if (draw) platform::SetPixel(p.px, p.py, 0);
   p.px = static_cast<i16>(p.px + p.vx);
   p.py = static_cast<i16>(p.py + p.vy);
   if (p.py < 2 || p.py > 198) p.px = kDeadParticle;
@@ -24,14 +24,19 @@ bool MoveParticle(Particle& p) {
 
 // The spread |hi - lo| is taken exactly (the callers' bounds are small), the product with the
 // source's real is formed in double precision and floored, so hi itself never comes when hi > lo.
+// Its values only colour and place what is drawn: on a screen that keeps no pixels nothing shows
+// them, so the source is left alone and lo comes back.
 i16 CosmeticRandom(i16 lo, i16 hi) {
+  if (!platform::PixelsKept()) return lo;
   const int spread = std::abs(static_cast<int>(hi) - static_cast<int>(lo));
   const double r = static_cast<double>(platform::RandomReal());
   const double offset = std::floor(static_cast<double>(spread) * r);
   return static_cast<i16>(static_cast<int>(lo) + static_cast<int>(offset));
 }
 
+// Nothing of an explosion but its looks: a screen that keeps no pixels passes it over.
 void DrawExplosion(i16 x, i16 y) {
+  if (!platform::PixelsKept()) return;
   platform::Circle(x, y - 4, 4, 15);
   std::array<Particle, 21> particles{};
   for (int k = 1; k <= 20; ++k) {

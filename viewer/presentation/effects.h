@@ -19,8 +19,8 @@ struct Particle {
   i16 vy = 0;
 };
 
-// Moves a live particle one step: it is erased where it stood, and dies when it leaves the
-// inside of the strip (2..638, 2..198). Returns whether it still lives.
-bool MoveParticle(Particle& p);
+// Moves a live particle one step: it is erased where it stood (unless `draw` is false), and dies
+// when it leaves the inside of the strip (2..638, 2..198). Returns whether it still lives.
+bool MoveParticle(Particle& p, bool draw = true);
 
 }  // namespace zem

@@ -1,6 +1,7 @@
 #include "viewer/presentation/glyph_font.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "platform/platform.h"
@@ -22,9 +23,9 @@ GlyphMetric MeasureGlyph(const std::array<uint16_t, kGlyphRows + 1>& rows) {
   GlyphMetric metric{1, 1, 1};
   bool seenInk = false;
   for (int r = 1; r <= kGlyphRows; ++r) {
-    for (int j = 1; j <= 16; ++j) {
-      if (BitSet(rows[r], j) && j > metric.width) metric.width = static_cast<i16>(j);
-    }
+    // The rightmost column set in the row is its highest bit (column j is bit j - 1).
+    const int rightmost = std::bit_width(rows[r]);
+    if (rightmost > metric.width) metric.width = static_cast<i16>(rightmost);
     if (rows[r] != 0) {
       metric.bottomRow = static_cast<i16>(r);
       seenInk = true;
@@ -85,8 +86,9 @@ void DrawGlyph(i16 x, i16 y, int code, i16& width) {
   DrawGlyphAt(x, y, code, width);
 }
 
+// Nothing but drawing: on a screen that keeps no pixels it is passed over.
 void DrawText(std::string_view text, i16 x, i16 y) {
-  if (text.empty()) return;
+  if (text.empty() || !platform::PixelsKept()) return;
 
   // The measure leaves out code 128, although its glyph is drawn and advances the pen.
   int64_t rightEdge = x;

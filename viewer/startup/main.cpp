@@ -1,7 +1,10 @@
 // ZEM: the viewer program. It takes no command line; the backend linked with it is the player's.
+// Its screen always keeps its pixels (only tools turn them off).
+#include "platform/platform.h"
 #include "viewer/startup/startup.h"
 
 int main() {
+  platform::SetPixelsKept(true);
   platform::PlatformStartRun();
   zem::ZemMain();
 }
