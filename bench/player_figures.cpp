@@ -41,6 +41,7 @@
 #include "platform/common/pacing.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "tests/support/sample_data.h"
 #include "tests/tools/child_process.h"
 #include "tests/tools/pulse_server.h"
 #include "tests/tools/x_display.h"
@@ -167,26 +168,7 @@ bool AnyLit(const zemtest::WindowPixels& pixels) {
 
 // The sound battle: a carrier's fighter strikes an unshielded hull first.
 void WriteSoundBattle(const std::string& game) {
-  zem::BattleRecordFields r;
-  r.seed = 32;
-  r.leftName = kit::NameField("Lancer");
-  r.leftOwner = 1;
-  r.leftPicture = 6;
-  r.leftMass = 100;
-  r.leftCrew = 200;
-  r.leftBeamType = 3;
-  r.leftBeamCount = 2;
-  r.leftTorpedoType = 3;
-  r.leftLauncherCount = 1;
-  r.leftBayCount = 1;
-  r.leftAmmo = 1;
-  r.leftShield = 99;
-  r.rightName = kit::NameField("Hulk");
-  r.rightOwner = 3;
-  r.rightPicture = 30;
-  r.rightMass = 100;
-  r.rightCrew = 30;
-  r.rightShield = 0;
+  const zem::BattleRecordFields r = zemtest::SoundBattle();
   kit::WriteBattleFile(game + "/data/ZEM1.DAT", {r});
 }
 

@@ -65,6 +65,30 @@ zem::BattleRecordFields PlanetBattle(int player) {
   return r;
 }
 
+zem::BattleRecordFields SoundBattle() {
+  zem::BattleRecordFields r;
+  r.seed = 32;
+  r.leftName = kit::NameField("Lancer");
+  r.leftOwner = 1;
+  r.leftPicture = 6;
+  r.leftMass = 100;
+  r.leftCrew = 200;
+  r.leftBeamType = 3;
+  r.leftBeamCount = 2;
+  r.leftTorpedoType = 3;
+  r.leftLauncherCount = 1;
+  r.leftBayCount = 1;
+  r.leftAmmo = 1;
+  r.leftShield = 99;
+  r.rightName = kit::NameField("Hulk");
+  r.rightOwner = 3;
+  r.rightPicture = 30;
+  r.rightMass = 100;
+  r.rightCrew = 30;
+  r.rightShield = 0;
+  return r;
+}
+
 std::vector<zem::WeaponSpec> SampleWeaponSpecs(std::string_view prefix) {
   std::vector<zem::WeaponSpec> specs;
   for (int type = 1; type <= 10; ++type) {

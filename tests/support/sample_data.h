@@ -16,6 +16,11 @@ namespace zemtest {
 zem::BattleRecordFields ShipBattle(int player);
 // A ship of another player on the left against a planet of `player`.
 zem::BattleRecordFields PlanetBattle(int player);
+// A short battle (about 9.5 s at normal pace) with every kind of sound but the destruction music:
+// a carrier's fighter strikes the weaponless, unshielded hull (the strike and the hit sound,
+// normal articulation), beam shots and their hits, then a torpedo launch (staccato from then on),
+// staccato hits and beams, and the capture alarm. Player 1 owns the left ship.
+zem::BattleRecordFields SoundBattle();
 // Ten weapon records whose names start with `prefix` ("Beam 1" ... "Beam 10").
 std::vector<zem::WeaponSpec> SampleWeaponSpecs(std::string_view prefix);
 // Every glyph a box outline, 3 to 8 columns wide by glyph number, rows 3 to 14.

@@ -15,6 +15,7 @@
 
 #include "kit/battle_writer.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/sample_data.h"
 #include "tests/tools/child_process.h"
 #include "tests/tools/player_window.h"
 #include "tests/tools/pulse_server.h"
@@ -26,34 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::headless::ToneRecord;
-
-// A short battle (about 9.5 s) with every kind of sound but the destruction music: a carrier's
-// fighter strikes the weaponless, unshielded hull (the strike and the hit sound, normal
-// articulation), beam shots and their hits, then a torpedo launch (staccato from then on),
-// staccato hits and beams, and the capture alarm.
-zem::BattleRecordFields SoundBattle() {
-  zem::BattleRecordFields r;
-  r.seed = 32;
-  r.leftName = kit::NameField("Lancer");
-  r.leftOwner = 1;
-  r.leftPicture = 6;
-  r.leftMass = 100;
-  r.leftCrew = 200;
-  r.leftBeamType = 3;
-  r.leftBeamCount = 2;
-  r.leftTorpedoType = 3;
-  r.leftLauncherCount = 1;
-  r.leftBayCount = 1;
-  r.leftAmmo = 1;
-  r.leftShield = 99;
-  r.rightName = kit::NameField("Hulk");
-  r.rightOwner = 3;
-  r.rightPicture = 30;
-  r.rightMass = 100;
-  r.rightCrew = 30;
-  r.rightShield = 0;
-  return r;
-}
 
 // What the battle's log must hold for the comparison to mean something.
 void ExpectEveryKindOfSound(const std::vector<ToneRecord>& log) {
@@ -82,7 +55,7 @@ void PlayTheBattleAndCompare(SoundPath path) {
   zemtest::TempDir dir;
   zemtest::FixtureSet set;
   set.player = 1;
-  set.battles = {SoundBattle()};
+  set.battles = {zemtest::SoundBattle()};
   zemtest::WriteFixtureSet(dir.path(), set);
   // The browser, the end of the battle, the browser again.
   std::vector<ToneRecord> log;

@@ -12,6 +12,7 @@
 
 #include "kit/battle_writer.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/sample_data.h"
 #include "tests/tools/child_process.h"
 #include "tests/tools/player_window.h"
 #include "tests/tools/tone_recording.h"
@@ -74,25 +75,10 @@ bool WaitForSound(const std::string& path, double bound_s = 60.0) {
 // About 5 s at normal pace, every note staccato (the torpedo is the first sound): its launch, the
 // hit on the bare hull and the capture alarm, each note followed by its rest.
 zem::BattleRecordFields StaccatoBattle() {
-  zem::BattleRecordFields r;
+  zem::BattleRecordFields r = zemtest::SoundBattle();
   r.seed = 6;
-  r.leftName = kit::NameField("Lancer");
-  r.leftOwner = 1;
-  r.leftPicture = 6;
-  r.leftMass = 100;
-  r.leftCrew = 200;
-  r.leftBeamType = 3;
-  r.leftBeamCount = 2;
-  r.leftTorpedoType = 3;
-  r.leftLauncherCount = 1;
-  r.leftAmmo = 1;
-  r.leftShield = 99;
-  r.rightName = kit::NameField("Hulk");
-  r.rightOwner = 3;
-  r.rightPicture = 30;
-  r.rightMass = 100;
+  r.leftBayCount = 0;
   r.rightCrew = 10;
-  r.rightShield = 0;
   return r;
 }
 
