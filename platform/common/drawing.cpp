@@ -186,15 +186,29 @@ void Box(int x1, int y1, int x2, int y2, int colour) {
   pacing::ChargeDrawing(pacing::Work::kBox, stored);
 }
 
+// The on-screen part of the box is clipped once; its rows are then stored one under the other,
+// the cells it covers forgotten once for all of them.
 void FilledBox(int x1, int y1, int x2, int y2, int colour) {
   if (!internal::pixelsKept) return pacing::ChargeDrawing(pacing::Work::kFill, 0);
   const uint8_t attribute = AttributeOf(colour);
-  const int64_t top = std::max<int64_t>(std::min(y1, y2), 0);
-  const int64_t bottom = std::min<int64_t>(std::max(y1, y2), kMaxY);
-  const int64_t left = std::min(x1, x2), right = std::max(x1, x2);
-  int64_t stored = 0;
-  for (int64_t y = top; y <= bottom; ++y) stored += ClippedSpan(left, right, y, attribute);
-  pacing::ChargeDrawing(pacing::Work::kFill, stored);
+  const int top = std::max(std::min(y1, y2), 0);
+  const int bottom = std::min(std::max(y1, y2), static_cast<int>(kMaxY));
+  const int left = std::max(std::min(x1, x2), 0);
+  const int right = std::min(std::max(x1, x2), static_cast<int>(kMaxX));
+  if (top > bottom || left > right) return pacing::ChargeDrawing(pacing::Work::kFill, 0);
+  const int width = right - left + 1;
+  const int rows = bottom - top + 1;
+  internal::ForgetCells(left, top, right, bottom);
+  const int start = top * kScreenWidth + left;
+  if (attribute == 0 && internal::phosphorKept) {
+    for (int row = 0; row < rows; ++row) {
+      const int first = start + row * kScreenWidth;
+      for (int i = first; i < first + width; ++i) internal::Darken(i);
+    }
+  }
+  uint8_t* at = internal::screen.pixels + start;
+  for (int row = 0; row < rows; ++row, at += kScreenWidth) internal::FillRun(at, attribute, width);
+  pacing::ChargeDrawing(pacing::Work::kFill, int64_t{width} * rows);
 }
 
 void Circle(int centreX, int centreY, int radius, int colour) {
