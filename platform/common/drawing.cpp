@@ -102,13 +102,34 @@ int64_t Walk(const MajorWalk& w, Store store) {
   return stored;
 }
 
+// Stores `count` pixels from `start`, `stride` apart, each lit one it erases going to the
+// phosphor first when kDarken.
+template <bool kDarken>
+void StoreEvenly(int start, int stride, int count, uint8_t attribute) {
+  uint8_t* pixels = internal::screen.pixels;
+  for (int i = 0, index = start; i < count; ++i, index += stride) {
+    if constexpr (kDarken) internal::Darken(index);
+    pixels[index] = attribute;
+  }
+}
+
 // A line with both ends on the screen: every step is on it, so the walk needs no clipping and
 // moves through the buffer by index. `majorStride` and `minorStride` are the index steps of one
 // pixel along each axis. The same pixels as Walk from step 0. With kDarken (colour 0 while the
-// phosphor is kept) each lit pixel it erases goes to the phosphor first.
+// phosphor is kept) each lit pixel it erases goes to the phosphor first. Level, upright and
+// diagonal lines (all that the figures draw) step by a fixed stride.
 template <bool kDarken>
 void WalkOnScreen(int start, int majorStride, int minorStride, int length, int minorLength,
                   uint8_t attribute) {
+  if (minorLength == 0 && majorStride == 1 && !kDarken) {
+    internal::FillRun(internal::screen.pixels + start, attribute, length + 1);
+    return;
+  }
+  if (minorLength == 0 || minorLength == length) {
+    const int stride = minorLength == 0 ? majorStride : majorStride + minorStride;
+    StoreEvenly<kDarken>(start, stride, length + 1, attribute);
+    return;
+  }
   uint8_t* pixels = internal::screen.pixels;
   const int twiceLength = 2 * length;
   const int twiceMinor = 2 * minorLength;
@@ -119,10 +140,9 @@ void WalkOnScreen(int start, int majorStride, int minorStride, int length, int m
     pixels[index] = attribute;
     index += majorStride;
     remainder += twiceMinor;
-    if (remainder >= twiceLength) {
-      remainder -= twiceLength;
-      index += minorStride;
-    }
+    const bool carry = remainder >= twiceLength;
+    remainder -= carry ? twiceLength : 0;
+    index += carry ? minorStride : 0;
   }
 }
 
@@ -207,7 +227,8 @@ void FilledBox(int x1, int y1, int x2, int y2, int colour) {
     }
   }
   uint8_t* at = internal::screen.pixels + start;
-  for (int row = 0; row < rows; ++row, at += kScreenWidth) internal::FillRun(at, attribute, width);
+  const internal::Bytes16 pattern = internal::PatternOf(attribute);
+  for (int row = 0; row < rows; ++row, at += kScreenWidth) internal::FillRun(at, pattern, width);
   pacing::ChargeDrawing(pacing::Work::kFill, int64_t{width} * rows);
 }
 
