@@ -1,6 +1,7 @@
 #include "viewer/presentation/number_text.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace zem {
 namespace {
@@ -8,19 +9,19 @@ namespace {
 // The sign place and the digits into `out` (at least 12 characters), then `tail` blanks; returns
 // the length. The status panels write these in every combat step, so no temporary is made.
 std::size_t Compose(i32 value, char* out, int tail) {
-  const int64_t wide = value;
-  uint64_t magnitude = static_cast<uint64_t>(wide < 0 ? -wide : wide);
-  char digits[12];
-  int count = 0;
+  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  // The digits are written from the last one backwards, then copied after the sign place.
+  char digits[10];
+  char* first = digits + sizeof digits;
   do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    *--first = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  std::size_t length = 0;
-  out[length++] = wide < 0 ? '-' : ' ';
-  while (count > 0) out[length++] = digits[--count];
-  for (int k = 0; k < tail; ++k) out[length++] = ' ';
-  return length;
+  const auto count = static_cast<std::size_t>(digits + sizeof digits - first);
+  out[0] = value < 0 ? '-' : ' ';
+  std::memcpy(out + 1, first, count);
+  std::memset(out + 1 + count, ' ', static_cast<std::size_t>(tail));
+  return 1 + count + static_cast<std::size_t>(tail);
 }
 
 }  // namespace
