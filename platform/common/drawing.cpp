@@ -171,15 +171,17 @@ void Line(int x1, int y1, int x2, int y2, int colour) {
     internal::ForgetCells(x1, std::min(y1, y2), x2, std::max(y1, y2));
     const int start = y1 * kScreenWidth + x1;
     const int rowStride = static_cast<int>(yStep) * kScreenWidth;
-    const bool darken = internal::phosphorKept && attribute == 0;
-    const auto walk = darken ? WalkOnScreen<true> : WalkOnScreen<false>;
-    if (dx >= ady) {
-      walk(start, 1, rowStride, static_cast<int>(dx), static_cast<int>(ady), attribute);
-      stored = dx + 1;
+    const bool alongX = dx >= ady;
+    const int majorStride = alongX ? 1 : rowStride;
+    const int minorStride = alongX ? rowStride : 1;
+    const auto length = static_cast<int>(alongX ? dx : ady);
+    const auto minorLength = static_cast<int>(alongX ? ady : dx);
+    if (internal::phosphorKept && attribute == 0) {
+      WalkOnScreen<true>(start, majorStride, minorStride, length, minorLength, attribute);
     } else {
-      walk(start, rowStride, 1, static_cast<int>(ady), static_cast<int>(dx), attribute);
-      stored = ady + 1;
+      WalkOnScreen<false>(start, majorStride, minorStride, length, minorLength, attribute);
     }
+    stored = length + 1;
   } else if (dx >= ady) {
     stored = Walk(MajorWalk{x1, 1, kMaxX, y1, yStep, kMaxY, dx, ady}, [&](int64_t x, int64_t y) {
       StorePixel(static_cast<int>(x), static_cast<int>(y), attribute);
