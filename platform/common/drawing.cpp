@@ -146,6 +146,29 @@ void WalkOnScreen(int start, int majorStride, int minorStride, int length, int m
   }
 }
 
+// A circle wholly on the screen (so its radius is below 320) about the pixel at index `centre`:
+// its eight mirrored points in each column of the octant, stored by index; returns the pixels
+// stored.
+template <bool kDarken>
+int64_t CircleOnScreen(int centre, int r, uint8_t attribute) {
+  uint8_t* pixels = internal::screen.pixels;
+  int64_t stored = 0;
+  int x = 0, y = r;
+  while (x <= y) {
+    const int yRows = y * kScreenWidth, xRows = x * kScreenWidth;
+    const auto plot = [&](int offset) {
+      if constexpr (kDarken) internal::Darken(centre + offset);
+      pixels[centre + offset] = attribute;
+    };
+    plot(x + yRows), plot(-x + yRows), plot(x - yRows), plot(-x - yRows);
+    plot(y + xRows), plot(-y + xRows), plot(y - xRows), plot(-y - xRows);
+    stored += 8;
+    ++x;
+    if (x * x + y * y - y >= r * r) --y;
+  }
+  return stored;
+}
+
 }  // namespace
 
 void Line(int x1, int y1, int x2, int y2, int colour) {
@@ -249,21 +272,11 @@ void Circle(int centreX, int centreY, int radius, int colour) {
     if (inside) {
       internal::ForgetCells(static_cast<int>(cx - r), static_cast<int>(cy - r),
                             static_cast<int>(cx + r), static_cast<int>(cy + r));
-      const bool darken = internal::phosphorKept && attribute == 0;
-      const int64_t centreIndex = cy * kScreenWidth + cx;
-      uint8_t* centre = internal::screen.pixels + centreIndex;
-      const auto plot = [&](int64_t offset) {
-        if (darken) internal::Darken(static_cast<int>(centreIndex + offset));
-        centre[offset] = attribute;
-      };
-      int64_t x = 0, y = r;
-      while (x <= y) {
-        const int64_t yRows = y * kScreenWidth, xRows = x * kScreenWidth;
-        plot(x + yRows), plot(-x + yRows), plot(x - yRows), plot(-x - yRows);
-        plot(y + xRows), plot(-y + xRows), plot(y - xRows), plot(-y - xRows);
-        stored += 8;
-        ++x;
-        if (x * x + y * y - y >= r * r) --y;
+      const int centre = static_cast<int>(cy * kScreenWidth + cx);
+      if (internal::phosphorKept && attribute == 0) {
+        stored = CircleOnScreen<true>(centre, radius, attribute);
+      } else {
+        stored = CircleOnScreen<false>(centre, radius, attribute);
       }
     } else {
       const auto plot = [&](int64_t x, int64_t y) {
