@@ -1,7 +1,6 @@
 #include "viewer/presentation/number_text.h"
 
 #include <cstdint>
-#include <cstring>
 
 namespace zem {
 namespace {
@@ -9,19 +8,19 @@ namespace {
 // The sign place and the digits into `out` (at least 12 characters), then `tail` blanks; returns
 // the length. The status panels write these in every combat step, so no temporary is made.
 std::size_t Compose(i32 value, char* out, int tail) {
-  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-  // The digits are written from the last one backwards, then copied after the sign place.
-  char digits[10];
-  char* first = digits + sizeof digits;
-  do {
-    *--first = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  const auto count = static_cast<std::size_t>(digits + sizeof digits - first);
+  const uint32_t magnitude =
+      value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  // The digits go straight to their places, the last one first.
+  int count = 1;
+  for (uint32_t power = 10; count < 10 && magnitude >= power; power *= 10) ++count;
   out[0] = value < 0 ? '-' : ' ';
-  std::memcpy(out + 1, first, count);
-  std::memset(out + 1 + count, ' ', static_cast<std::size_t>(tail));
-  return 1 + count + static_cast<std::size_t>(tail);
+  uint32_t rest = magnitude;
+  for (int k = count; k >= 1; --k) {
+    out[k] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  }
+  for (int k = 0; k < tail; ++k) out[1 + count + k] = ' ';
+  return static_cast<std::size_t>(1 + count + tail);
 }
 
 }  // namespace
