@@ -36,8 +36,8 @@ namespace {
 // particle steps 1.44 to 1.57 s); a missing torpedo shows in 26 frames, a launch in 5 to 12. The
 // pause count was 50 us, which made demo battle 3 (241 steps) 64 s and battle 4 (250) 87 s; at
 // 10 us they take 56 s and 76 s, of which the tones are 30 s each.
-// The costs themselves are in pacing.h (kCosts), where the charge of a drawing call is expanded.
-constexpr double kPauseSecondsPerCount = 10e-6;
+// The costs themselves are in pacing.h (kCosts and kPauseSecondsPerCount), where the charge of a
+// drawing call is expanded in place.
 constexpr double kFramesPerSecond = 60.0;
 // -------------------------------------------------------------------------------------------------
 

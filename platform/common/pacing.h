@@ -79,8 +79,9 @@ inline RunClock runClock;
 // The pacing model runs (the default mode): frames fall due by the clock.
 inline bool framesPaced = true;
 
-// What a call of each kind costs on the clock (pacing.cpp tells how the figures were found), the
-// pixels one of its units stands for, and whether it changes what a frame shows.
+// The costs on the virtual clock, all in this block (pacing.cpp tells how they were tuned). What a
+// drawing call of each kind costs, the pixels one of its units stands for, and whether it changes
+// what a frame shows.
 struct Cost {
   double perCallSeconds;
   double perUnitSeconds;
@@ -98,6 +99,8 @@ inline constexpr Cost kCosts[] = {
     {20e-6, 0.0, 0, true},          // kPalette
     {2.1e-3, 0.0, 0, false},        // kStep
 };
+// A busy pause's cost per count.
+inline constexpr double kPauseSecondsPerCount = 10e-6;
 // While fast-forward is held the clock advances this much of each cost, and every tone lasts one
 // timer period.
 inline constexpr double kFastForwardScale = 0.1;
