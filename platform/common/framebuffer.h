@@ -166,7 +166,9 @@ inline void Store16(uint8_t* at, Bytes16 pattern) {
 inline Bytes16 PatternOf(uint8_t attribute) {
   using Words4 = uint32_t __attribute__((vector_size(16)));
   const Words4 words = Words4{} + uint32_t{0x01010101} * attribute;
-  return std::bit_cast<Bytes16>(words);
+  Bytes16 pattern;
+  std::memcpy(&pattern, &words, sizeof pattern);
+  return pattern;
 }
 
 inline void FillRun(uint8_t* at, uint8_t attribute, int length) {
