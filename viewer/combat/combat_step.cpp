@@ -36,7 +36,9 @@ void BeamsAtFighters(Side side) {
   }
 }
 
+// The lamp is only drawn: a screen that keeps no pixels is given none.
 void DrawLauncherLamp(int centreX, i16 count) {
+  if (!platform::PixelsKept()) return;
   int colour = -1;
   if (count == 1) colour = 12;
   if (count == 15) colour = 14;

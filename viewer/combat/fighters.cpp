@@ -93,11 +93,13 @@ void Turn(const SideView& me, int slot) {
 }
 
 // A returning fighter lands once it is back behind its carrier's x. The landing lines are in
-// colour 11 and run to the right of both ends for either side.
-void Land(const SideView& me, int slot) {
+// colour 11 and run to the right of both ends for either side; they and their pause are only
+// shown (`drawn`).
+void Land(const SideView& me, int slot, bool drawn) {
   if (me.fighterState[slot] != kReturning || (me.x - me.fighterX[slot]) * me.heading <= 0) return;
   me.fighterState[slot] = kFree;
   me.ammo = static_cast<i16>(me.ammo + 1);
+  if (!drawn) return;
   ThreeLines(me.fighterX[slot], RowOf(slot), me.x, 11);
   platform::BusyPause(kLandingPauseCounts);
   ThreeLines(me.fighterX[slot], RowOf(slot), me.x, 0);
@@ -110,21 +112,28 @@ void Move(const SideView& me, int slot) {
   }
 }
 
-// An outbound fighter within 19 pixels of the enemy's x strikes it.
-void Strike(const SideView& me, int slot) {
-  const SideView& enemy = SideOf(me.opponent);
+// An outbound fighter within 19 pixels of the enemy's x strikes it. Its line and its pause are
+// only shown (`drawn`); the sound and the hit always come.
+void Strike(const SideView& me, const SideView& enemy, int slot, bool drawn) {
   if (me.fighterState[slot] != kOutbound ||
       std::abs(static_cast<int>(me.fighterX[slot]) - static_cast<int>(enemy.x)) >= 20) {
     return;
   }
-  platform::Line(me.fighterX[slot], RowOf(slot), enemy.x, 90, 12);
+  if (drawn) platform::Line(me.fighterX[slot], RowOf(slot), enemy.x, 90, 12);
   PlayMusicMacro(literals::kFighterStrikeSound);
   // The right side's strike lands before its pause, the left side's after it.
   const bool hitBeforePause = me.side == Side::kRight;
   if (hitBeforePause) ApplyHit(enemy.side, 2, 2);
-  platform::BusyPause(kStrikePauseCounts);
+  if (drawn) platform::BusyPause(kStrikePauseCounts);
   if (!hitBeforePause) ApplyHit(enemy.side, 2, 2);
-  platform::Line(me.fighterX[slot], RowOf(slot), enemy.x, 90, 0);
+  if (drawn) platform::Line(me.fighterX[slot], RowOf(slot), enemy.x, 90, 0);
+}
+
+bool AnyInFlight(const SideView& me) {
+  for (int s = 1; s <= kFighterSlots; ++s) {
+    if (me.fighterState[s] > kFree) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -142,17 +151,24 @@ void LaunchFighter(Side side) {
   me.ammo = static_cast<i16>(me.ammo - 1);
   me.fighterState[slot] = kOutbound;
   me.fighterX[slot] = me.x;
-  // Both sides launch with the shape that points left, each in its own colour.
+  // Both sides launch with the shape that points left, each in its own colour. The animation
+  // leaves nothing behind, and a screen that keeps no pixels is given none.
+  if (!platform::PixelsKept()) return;
   AnimateLaunch(me.x, -me.heading, RowOf(slot), FighterShape(-1, me.colour));
 }
 
 void StepFighters() {
   const SideView& left = SideOf(Side::kLeft);
   const SideView& right = SideOf(Side::kRight);
+  // Every pass looks only at fighters in flight.
+  if (!AnyInFlight(left) && !AnyInFlight(right)) return;
+  // The erasing and drawing passes, the landing and strike lines and their pauses are only
+  // shown: a screen that keeps no pixels is given none of them.
+  const bool drawn = platform::PixelsKept();
 
   // Pass 1: erase every fighter in flight; in each slot the outbound ones first, the right
   // side's before the left side's.
-  for (int s = 1; s <= kFighterSlots; ++s) {
+  for (int s = 1; s <= kFighterSlots && drawn; ++s) {
     for (const i16 state : {kOutbound, kReturning}) {
       EraseFighter(right, s, state);
       EraseFighter(left, s, state);
@@ -164,10 +180,11 @@ void StepFighters() {
   for (int s = 1; s <= kFighterSlots; ++s) {
     Turn(left, s);
     Turn(right, s);
-    Land(left, s);
-    Land(right, s);
+    Land(left, s, drawn);
+    Land(right, s, drawn);
     Move(left, s);
     Move(right, s);
+    if (!drawn) continue;
     for (const i16 state : {kOutbound, kReturning}) {
       DrawFighter(right, s, state);
       DrawFighter(left, s, state);
@@ -176,8 +193,8 @@ void StepFighters() {
 
   // Pass 3: strikes on the enemy combatant, slot by slot, the left side's first.
   for (int s = 1; s <= kFighterSlots; ++s) {
-    Strike(left, s);
-    Strike(right, s);
+    Strike(left, right, s, drawn);
+    Strike(right, left, s, drawn);
   }
 
   // Pass 4: fighters at the same x fight it out, whatever their rows and states. The left
