@@ -11,6 +11,7 @@
 #include "viewer/combat/sides.h"
 #include "viewer/combat/status.h"
 #include "viewer/combat/weapon_specs.h"
+#include "viewer/core/rounding.h"
 #include "viewer/core/saturate.h"
 #include "viewer/presentation/effects.h"
 #include "viewer/presentation/macros.h"
@@ -21,7 +22,7 @@ namespace {
 // strength x charge / 100, to the nearest integer with ties to even.
 i16 ScaledStrength(i16 strength, i16 charge) {
   const double scaled = static_cast<double>(strength) * static_cast<double>(charge) / 100.0;
-  return SaturatedI16(std::nearbyint(scaled));
+  return SaturatedI16(NearestEven(scaled));
 }
 
 // From both back corners of the firing ship.

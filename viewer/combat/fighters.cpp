@@ -129,6 +129,12 @@ void Strike(const SideView& me, const SideView& enemy, int slot, bool drawn) {
   if (drawn) platform::Line(me.fighterX[slot], RowOf(slot), enemy.x, 90, 0);
 }
 
+// Neither side has a fighter in the slot: the turn, landing, move, drawing and strike of the
+// slot all pass it over.
+bool BothFree(int slot) {
+  return leftFighterState[slot] <= kFree && rightFighterState[slot] <= kFree;
+}
+
 bool AnyInFlight(const SideView& me) {
   for (int s = 1; s <= kFighterSlots; ++s) {
     if (me.fighterState[s] > kFree) return true;
@@ -178,6 +184,7 @@ void StepFighters() {
   // Pass 2: turn beyond the enemy, land at home, move and draw, slot by slot; the left side
   // first, but for the drawing, which starts with the right side as the erasing does.
   for (int s = 1; s <= kFighterSlots; ++s) {
+    if (BothFree(s)) continue;
     Turn(left, s);
     Turn(right, s);
     Land(left, s, drawn);
@@ -193,6 +200,7 @@ void StepFighters() {
 
   // Pass 3: strikes on the enemy combatant, slot by slot, the left side's first.
   for (int s = 1; s <= kFighterSlots; ++s) {
+    if (BothFree(s)) continue;
     Strike(left, right, s, drawn);
     Strike(right, left, s, drawn);
   }

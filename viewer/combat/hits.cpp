@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "viewer/combat/figures.h"
 #include "viewer/combat/sides.h"
+#include "viewer/core/rounding.h"
 #include "viewer/core/saturate.h"
 #include "viewer/presentation/macros.h"
 
@@ -18,7 +19,7 @@ using Real = long double;
 
 // Nearest integer, ties to even (the default rounding mode), stored as a signed 16-bit figure.
 i16 Nearest(Real value) {
-  return SaturatedI16(std::nearbyint(value));
+  return SaturatedI16(NearestEven(value));
 }
 
 // The mass divisor M + 1. A mass of -1 would make it zero; it is then taken as 1, so the blow
