@@ -3,6 +3,7 @@
 #include "viewer/combat/fighters.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
@@ -85,8 +86,8 @@ void DrawFighter(const SideView& me, int slot, i16 state) {
 }
 
 // An outbound fighter turns once it is more than 10 pixels beyond the enemy's x.
-void Turn(const SideView& me, int slot) {
-  const int beyond = SideOf(me.opponent).x + 10 * me.heading;
+void Turn(const SideView& me, const SideView& enemy, int slot) {
+  const int beyond = enemy.x + 10 * me.heading;
   if (me.fighterState[slot] == kOutbound && (me.fighterX[slot] - beyond) * me.heading > 0) {
     me.fighterState[slot] = kReturning;
   }
@@ -135,11 +136,18 @@ bool BothFree(int slot) {
   return leftFighterState[slot] <= kFree && rightFighterState[slot] <= kFree;
 }
 
-bool AnyInFlight(const SideView& me) {
+bool NoneInFlight() {
+  bool any = false;
   for (int s = 1; s <= kFighterSlots; ++s) {
-    if (me.fighterState[s] > kFree) return true;
+    any |= (leftFighterState[s] > kFree) | (rightFighterState[s] > kFree);
   }
-  return false;
+  return !any;
+}
+
+// One bit of 64 for an x position, the same for equal positions: a mask of these tells at once
+// that no fighter of a set stands at a given x (a set bit may still be another x).
+uint64_t ColumnBit(i16 x) {
+  return uint64_t{1} << (static_cast<uint16_t>(x) & 63U);
 }
 
 }  // namespace
@@ -167,7 +175,7 @@ void StepFighters() {
   const SideView& left = SideOf(Side::kLeft);
   const SideView& right = SideOf(Side::kRight);
   // Every pass looks only at fighters in flight.
-  if (!AnyInFlight(left) && !AnyInFlight(right)) return;
+  if (NoneInFlight()) return;
   // The erasing and drawing passes, the landing and strike lines and their pauses are only
   // shown: a screen that keeps no pixels is given none of them.
   const bool drawn = platform::PixelsKept();
@@ -185,8 +193,8 @@ void StepFighters() {
   // first, but for the drawing, which starts with the right side as the erasing does.
   for (int s = 1; s <= kFighterSlots; ++s) {
     if (BothFree(s)) continue;
-    Turn(left, s);
-    Turn(right, s);
+    Turn(left, right, s);
+    Turn(right, left, s);
     Land(left, s, drawn);
     Land(right, s, drawn);
     Move(left, s);
@@ -208,21 +216,25 @@ void StepFighters() {
   // Pass 4: fighters at the same x fight it out, whatever their rows and states. The left
   // fighter is tested once before the inner pass, so one that is lost still meets every later
   // right fighter at its x. No right fighter takes off during the pass, so only those in flight
-  // at its start are looked at (one lost in the pass is still passed over).
+  // at its start are looked at (one lost in the pass is still passed over), and a left fighter
+  // whose x bit none of them has meets none of them.
   std::array<int, kFighterSlots> rightInFlight{};
   int rightCount = 0;
+  uint64_t rightColumns = 0;
   for (int t = 1; t <= kFighterSlots; ++t) {
-    if (rightFighterState[t] > kFree) rightInFlight[rightCount++] = t;
+    if (rightFighterState[t] <= kFree) continue;
+    rightInFlight[rightCount++] = t;
+    rightColumns |= ColumnBit(rightFighterX[t]);
   }
   for (int s = 1; s <= kFighterSlots && rightCount > 0; ++s) {
-    if (leftFighterState[s] <= kFree) continue;
+    if (leftFighterState[s] <= kFree || (rightColumns & ColumnBit(leftFighterX[s])) == 0) continue;
     for (int k = 0; k < rightCount; ++k) {
       const int t = rightInFlight[k];
       if (rightFighterState[t] <= kFree || leftFighterX[s] != rightFighterX[t]) continue;
       const i16 draw = RandomDraw(1, 200);
       const int leftY = RowOf(s);
       const int rightY = RowOf(t);
-      platform::Line(leftFighterX[s], leftY, rightFighterX[t], rightY, 12);
+      if (drawn) platform::Line(leftFighterX[s], leftY, rightFighterX[t], rightY, 12);
       if (draw < 100) {
         DrawExplosion(leftFighterX[s], static_cast<i16>(leftY));
         leftFighterState[s] = kFree;
@@ -230,7 +242,7 @@ void StepFighters() {
         DrawExplosion(rightFighterX[t], static_cast<i16>(rightY));
         rightFighterState[t] = kFree;
       }
-      platform::Line(leftFighterX[s], leftY, rightFighterX[t], rightY, 0);
+      if (drawn) platform::Line(leftFighterX[s], leftY, rightFighterX[t], rightY, 0);
     }
   }
 }
