@@ -69,6 +69,18 @@ class RandomRun {
     ++made_;
     return random_detail::Step(index_, low, high);
   }
+  // Where the walk stands, as the position whose successor the next draw uses: 1 to 119. A
+  // position outside 1..118 (as a seed may leave it before the first draw) leads to entry 1, as
+  // 119 does, and is given as 119.
+  i32 Position() const {
+    return index_ >= 1 && index_ < random_detail::kTableSize ? index_ : random_detail::kTableSize;
+  }
+  // Moves the walk on by `draws` draws whose results the caller has from elsewhere (a table made
+  // from the same walk); they count as made.
+  void Skip(int draws) {
+    index_ = (Position() - 1 + draws) % random_detail::kTableSize + 1;
+    made_ += draws;
+  }
   void Finish() {
     randomIndex = index_;
     randomDrawsMade += made_;
