@@ -80,14 +80,20 @@ void TryFighterLaunch(Side side) {
 bool RunCombatStep() {
   BattleRecordFields& r = BattleRecord;
   stepCount = static_cast<i16>(stepCount + 1);
-  EraseCombatants();
-  EraseShields();
+  // The combatants and shields are only drawn: a screen that keeps no pixels is given none of
+  // them. UpdateStatus still places the markers' pens, so every step does something on the
+  // screen between its key polls.
+  const bool drawn = platform::PixelsKept();
+  if (drawn) {
+    EraseCombatants();
+    EraseShields();
+  }
   // The movement test reads the distance left by the previous step or by the set-up.
   if (distance > 30) {
     leftX = static_cast<i16>(leftX + 1);
     if (r.isPlanet == 0) rightX = static_cast<i16>(rightX - 1);
   }
-  DrawShields();
+  if (drawn) DrawShields();
   UpdateStatus();
   distance = static_cast<i16>(std::abs(static_cast<int>(leftX) - static_cast<int>(rightX)));
 
