@@ -76,8 +76,9 @@ class RandomRun {
     return index_ >= 1 && index_ < random_detail::kTableSize ? index_ : random_detail::kTableSize;
   }
   // Moves the walk on by `draws` draws whose results the caller has from elsewhere (a table made
-  // from the same walk); they count as made.
+  // from the same walk); they count as made. No draw leaves the walk as it stands.
   void Skip(int draws) {
+    if (draws <= 0) return;
     index_ = (Position() - 1 + draws) % random_detail::kTableSize + 1;
     made_ += draws;
   }
