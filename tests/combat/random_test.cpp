@@ -188,3 +188,32 @@ TEST(RandomRun, SkippingDrawsLeavesTheWalkWhereDrawingThemWould) {
     EXPECT_EQ(zem::randomDrawsMade - skipBefore, drawnCount) << c.seed;
   }
 }
+
+// A run written back for other code and taken up again makes the draws a plain sequence of
+// RandomDraw makes, and counts each of them once, also when the scope ends between the two.
+TEST(RandomRun, FinishAndResumeKeepTheSequenceAndTheCount) {
+  SeedRandom(117);
+  const int64_t plainBefore = zem::randomDrawsMade;
+  std::vector<int> plain;
+  for (int k = 0; k < 7; ++k) plain.push_back(RandomDraw(1, 20));
+  const i32 plainIndex = randomIndex;
+  const int64_t plainCount = zem::randomDrawsMade - plainBefore;
+
+  SeedRandom(117);
+  const int64_t runBefore = zem::randomDrawsMade;
+  std::vector<int> mixed;
+  {
+    zem::RandomRun run;
+    for (int k = 0; k < 3; ++k) mixed.push_back(run.Draw(1, 20));
+    run.Finish();
+    mixed.push_back(RandomDraw(1, 20));  // other code draws while the run holds nothing
+    run.Finish();                        // a second write-back changes nothing
+    run.Resume();
+    for (int k = 0; k < 2; ++k) mixed.push_back(run.Draw(1, 20));
+    run.Finish();
+    mixed.push_back(RandomDraw(1, 20));
+  }  // the end of the scope after a Finish writes nothing back
+  EXPECT_EQ(mixed, plain);
+  EXPECT_EQ(randomIndex, plainIndex);
+  EXPECT_EQ(zem::randomDrawsMade - runBefore, plainCount);
+}

@@ -14,26 +14,42 @@
 namespace zem {
 namespace {
 
-// Each beam tests for a shot with its own draw, whether or not it is charged.
+// Each beam tests for a shot with its own draw, whether or not it is charged: a beam charged
+// above `chargeAbove` whose draw (1, 20) is below `drawBelow` fires with `shot`. While nobody
+// watches the draws the walk is held locally, written back before a shot and read again after
+// it; the draws and their order are the same either way.
+void TestBeams(Side side, int chargeAbove, int drawBelow, void (*shot)(Side, i16)) {
+  const SideView& me = SideOf(side);
+  const int beams = CountInTable(me.beamCount, kBeamSlots);
+  if (randomDrawObserver != nullptr) {
+    for (int i = 1; i <= beams; ++i) {
+      const i16 r = RandomDraw(1, 20);
+      if (me.beamCharge[i] > chargeAbove && r < drawBelow) shot(side, static_cast<i16>(i));
+    }
+    return;
+  }
+  RandomRun run;
+  for (int i = 1; i <= beams; ++i) {
+    const i16 r = run.Draw(1, 20);
+    if (me.beamCharge[i] > chargeAbove && r < drawBelow) {
+      run.Finish();
+      shot(side, static_cast<i16>(i));
+      run.Resume();
+    }
+  }
+}
+
+// Only once the enemy is within 200 pixels.
 void BeamsAtEnemy(Side side) {
   const SideView& me = SideOf(side);
   if (me.beamCount <= 0 || distance >= 200) return;
-  const int beams = CountInTable(me.beamCount, kBeamSlots);
-  for (int i = 1; i <= beams; ++i) {
-    const i16 r = RandomDraw(1, 20);
-    if (me.beamCharge[i] > 50 && r < 7) FireBeamAtShip(side, static_cast<i16>(i));
-  }
+  TestBeams(side, 50, 7, FireBeamAtShip);
 }
 
 // Made in every step at any distance.
 void BeamsAtFighters(Side side) {
-  const SideView& me = SideOf(side);
-  if (me.beamCount <= 0) return;
-  const int beams = CountInTable(me.beamCount, kBeamSlots);
-  for (int i = 1; i <= beams; ++i) {
-    const i16 r = RandomDraw(1, 20);
-    if (me.beamCharge[i] > 40 && r < 5) FireBeamAtFighter(side, static_cast<i16>(i));
-  }
+  if (SideOf(side).beamCount <= 0) return;
+  TestBeams(side, 40, 5, FireBeamAtFighter);
 }
 
 // The lamp is only drawn: a screen that keeps no pixels is given none.

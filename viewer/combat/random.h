@@ -58,7 +58,9 @@ inline i16 RandomDraw(i16 low, i16 high) {
 
 // A run of draws for a loop that makes many with nothing in between that looks at the walk: the
 // same draws as RandomDraw, in the same order, with the position held in a register and written
-// back by Finish (or at the end of the scope). Only for use while no observer is set.
+// back by Finish (or at the end of the scope). Only for use while no observer is set. Between
+// Finish and Resume the run holds nothing, so whatever runs there (and however it leaves) finds
+// the walk and the count as they stand.
 class RandomRun {
  public:
   RandomRun() : index_(randomIndex) {}
@@ -83,14 +85,22 @@ class RandomRun {
     made_ += draws;
   }
   void Finish() {
+    if (!held_) return;
     randomIndex = index_;
     randomDrawsMade += made_;
     made_ = 0;
+    held_ = false;
+  }
+  // Takes the walk up again where it stands, after a Finish and whatever came between.
+  void Resume() {
+    index_ = randomIndex;
+    held_ = true;
   }
 
  private:
   i32 index_;
   int64_t made_ = 0;
+  bool held_ = true;
 };
 
 }  // namespace zem
