@@ -136,10 +136,12 @@ bool BothFree(int slot) {
   return leftFighterState[slot] <= kFree && rightFighterState[slot] <= kFree;
 }
 
+// Both sides' slots in one pass without stopping early, which the compiler can do many at once.
 bool NoneInFlight() {
   bool any = false;
   for (int s = 1; s <= kFighterSlots; ++s) {
-    any |= (leftFighterState[s] > kFree) | (rightFighterState[s] > kFree);
+    any |= leftFighterState[s] > kFree;
+    any |= rightFighterState[s] > kFree;
   }
   return !any;
 }
