@@ -46,9 +46,17 @@ void BeamsAtEnemy(Side side) {
   TestBeams(side, 50, 7, FireBeamAtShip);
 }
 
-// Made in every step at any distance.
+// Made in every step at any distance. With no enemy fighter in flight a shot at fighters finds
+// no target and does nothing at all, so only the draws are made: the walk moves on by one a beam
+// (drawn one by one when somebody watches them).
 void BeamsAtFighters(Side side) {
-  if (SideOf(side).beamCount <= 0) return;
+  const SideView& me = SideOf(side);
+  if (me.beamCount <= 0) return;
+  if (randomDrawObserver == nullptr && !FightersInFlight(me.opponent)) {
+    RandomRun run;
+    run.Skip(CountInTable(me.beamCount, kBeamSlots));
+    return;
+  }
   TestBeams(side, 40, 5, FireBeamAtFighter);
 }
 

@@ -173,6 +173,13 @@ void LaunchFighter(Side side) {
   AnimateLaunch(me.x, -me.heading, RowOf(slot), FighterShape(-1, me.colour));
 }
 
+bool FightersInFlight(Side side) {
+  const SideView& me = SideOf(side);
+  bool any = false;
+  for (int s = 1; s <= kFighterSlots; ++s) any |= me.fighterState[s] > kFree;
+  return any;
+}
+
 void StepFighters() {
   const SideView& left = SideOf(Side::kLeft);
   const SideView& right = SideOf(Side::kRight);
