@@ -1,6 +1,7 @@
 // The heavy battle on the headless backend with pacing off: one combat step, and the whole
 // battle with its ending, its cost also given as a multiple of what a libc memset of its pixels
-// costs, measured in the same process right after each battle.
+// costs, measured in the same process right after each battle; and the same battle with no
+// pixels kept, against the same memset.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -99,5 +100,37 @@ void HeavyBattleWithEnding(benchmark::State& state) {
   state.counters["x_memset_p90"] = Quantile(ratios, 0.9);
 }
 BENCHMARK(HeavyBattleWithEnding)->Unit(benchmark::kMillisecond);
+
+// The same battle on a screen that keeps no pixels (every call still comes, nothing is stored),
+// held to the memset of the pixels the battle stores when it keeps them: the part of the ratio
+// above that no drawing work can remove (the combat rules, the file reads, the calls themselves).
+void HeavyBattleWithoutPixels(benchmark::State& state) {
+  benchdata::StartViewer();
+  platform::headless::ClearTones();
+  platform::headless::SetKeyScript("SPACE");
+  const int64_t pixelsBefore = platform::pacing::PixelsWritten();
+  zem::BattleRecord = benchdata::HeavyBattle();
+  zem::RunCombat();
+  const int64_t battlePixels = platform::pacing::PixelsWritten() - pixelsBefore;
+  platform::SetPixelsKept(false);
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    platform::headless::ClearTones();
+    platform::headless::SetKeyScript("SPACE");
+    const auto start = Clock::now();
+    zem::BattleRecord = benchdata::HeavyBattle();
+    zem::RunCombat();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.PauseTiming();
+    ratios.push_back(seconds / MemsetSeconds(battlePixels));
+    state.ResumeTiming();
+  }
+  platform::SetPixelsKept(true);
+  state.counters["Mpixels"] = static_cast<double>(battlePixels) / 1e6;
+  state.counters["x_memset"] = Quantile(ratios, 0.5);
+  state.counters["x_memset_p10"] = Quantile(ratios, 0.1);
+  state.counters["x_memset_p90"] = Quantile(ratios, 0.9);
+}
+BENCHMARK(HeavyBattleWithoutPixels)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include "platform/common/pacing.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "viewer/combat/beams.h"
 #include "viewer/combat/combat.h"
 #include "viewer/combat/hits.h"
 #include "viewer/combat/random.h"
 #include "viewer/combat/status.h"
+#include "viewer/presentation/combat_screen.h"
 #include "viewer/presentation/glyph_font.h"
 #include "viewer/presentation/pictures.h"
 
@@ -74,6 +76,23 @@ void UpdateStatusBench(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(UpdateStatusBench)->ArgName("planet")->Arg(0)->Arg(1);
+
+// One charging pass over ten beams a side with their bars, on the combat screen (its text cells
+// known, as in a battle): forty two-row boxes.
+void ChargeBeamsBench(benchmark::State& state) {
+  benchdata::StartViewer();
+  zem::BattleRecord = benchdata::HeavyBattle();
+  zem::DrawCombatScreen();
+  zem::SetUpCombat();
+  zem::StartCombatState();
+  zem::UpdateStatus();
+  for (auto _ : state) {
+    zem::ChargeBeams(zem::Side::kLeft);
+    zem::ChargeBeams(zem::Side::kRight);
+  }
+  state.SetItemsProcessed(state.iterations() * 40);
+}
+BENCHMARK(ChargeBeamsBench);
 
 // The framebuffer's raw store rate: a filled box over the whole screen.
 void PixelStoreBench(benchmark::State& state) {

@@ -6,6 +6,10 @@
 # The two files are timed in turn ROUNDS times (default 5); the medians are printed, with the
 # same figures for the report that keeps its pixels (--pixels) and their ratio.
 # Goals: 1000 heavy and 3000 realistic battles a second without pixels.
+# ZEM_BENCH_CORE chooses the core (default 1, or 0 on a machine of one core).
+# ZEM_BENCH_BEFORE names another zem-report (an earlier build's copy): it is timed without pixels
+# in the same rounds, each run right after the current one on the same file, and its figures and
+# the ratio are printed too.
 set -euo pipefail
 
 source=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,16 +29,21 @@ trap 'rm -rf "$work"' EXIT
 "$build/bench/make_battles" heavy 100 "$work/heavy.dat"
 "$build/bench/make_battles" realistic 500 "$work/realistic.dat"
 cd "$build/demo-game"
-core=$(( $(nproc) > 1 ? 1 : 0 ))
+core=${ZEM_BENCH_CORE:-$(( $(nproc) > 1 ? 1 : 0 ))}
+before=${ZEM_BENCH_BEFORE:-}
+if [[ -n $before && ! -x $before ]]; then
+  echo "report_throughput: ZEM_BENCH_BEFORE=$before is not a program" >&2
+  exit 1
+fi
 
 # Seconds zem-report takes over a file (with its extra options), after checking it replayed
 # every battle without a fatal error.
 run() {
-  local file=$1
-  shift
+  local program=$1 file=$2
+  shift 2
   local start end
   start=$(date +%s.%N)
-  taskset -c "$core" "$report" "$@" "$file" >"$work/out.jsonl"
+  taskset -c "$core" "$program" "$@" "$file" >"$work/out.jsonl"
   end=$(date +%s.%N)
   if grep -q '"fatal"' "$work/out.jsonl"; then
     echo "report_throughput: a battle of $file stopped with a fatal error" >&2
@@ -48,8 +57,9 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 declare -A times
 for ((round = 1; round <= rounds; ++round)); do
   for kind in heavy realistic; do
-    times[$kind]+="$(run "$work/$kind.dat") "
-    times[$kind-pixels]+="$(run "$work/$kind.dat" --pixels) "
+    times[$kind]+="$(run "$report" "$work/$kind.dat") "
+    if [[ -n $before ]]; then times[$kind-before]+="$(run "$before" "$work/$kind.dat") "; fi
+    times[$kind-pixels]+="$(run "$report" "$work/$kind.dat" --pixels) "
   done
 done
 declare -A count=([heavy]=100 [realistic]=500)
@@ -59,6 +69,12 @@ for kind in heavy realistic; do
   awk -v k="$kind" -v n="${count[$kind]}" -v t="$t" -v tp="$tp" 'BEGIN {
     printf "zem-report, %s: %.0f battles a second (%d in %.3f s); with pixels %.0f a second; %.1f times faster without\n", k, n / t, n, t, n / tp, tp / t
   }'
+  if [[ -n $before ]]; then
+    tb=$(tr ' ' '\n' <<<"${times[$kind-before]}" | grep . | median)
+    awk -v k="$kind" -v n="${count[$kind]}" -v t="$t" -v tb="$tb" 'BEGIN {
+      printf "  before (ZEM_BENCH_BEFORE), %s: %.0f battles a second (%d in %.3f s); now %.2f times as fast\n", k, n / tb, n, tb, tb / t
+    }'
+  fi
 done
 # How the realistic battles ended, to show they differ.
 "$report" "$work/realistic.dat" | grep -o '"outcome":"[^"]*"' | sort | uniq -c | sort -rn | head -6

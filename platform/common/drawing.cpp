@@ -102,13 +102,34 @@ int64_t Walk(const MajorWalk& w, Store store) {
   return stored;
 }
 
+// Stores `count` pixels from `start`, `stride` apart, each lit one it erases going to the
+// phosphor first when kDarken.
+template <bool kDarken>
+void StoreEvenly(int start, int stride, int count, uint8_t attribute) {
+  uint8_t* pixels = internal::screen.pixels;
+  for (int i = 0, index = start; i < count; ++i, index += stride) {
+    if constexpr (kDarken) internal::Darken(index);
+    pixels[index] = attribute;
+  }
+}
+
 // A line with both ends on the screen: every step is on it, so the walk needs no clipping and
 // moves through the buffer by index. `majorStride` and `minorStride` are the index steps of one
 // pixel along each axis. The same pixels as Walk from step 0. With kDarken (colour 0 while the
-// phosphor is kept) each lit pixel it erases goes to the phosphor first.
+// phosphor is kept) each lit pixel it erases goes to the phosphor first. Level, upright and
+// diagonal lines (all that the figures draw) step by a fixed stride.
 template <bool kDarken>
 void WalkOnScreen(int start, int majorStride, int minorStride, int length, int minorLength,
                   uint8_t attribute) {
+  if (minorLength == 0 && majorStride == 1 && !kDarken) {
+    internal::FillRun(internal::screen.pixels + start, attribute, length + 1);
+    return;
+  }
+  if (minorLength == 0 || minorLength == length) {
+    const int stride = minorLength == 0 ? majorStride : majorStride + minorStride;
+    StoreEvenly<kDarken>(start, stride, length + 1, attribute);
+    return;
+  }
   uint8_t* pixels = internal::screen.pixels;
   const int twiceLength = 2 * length;
   const int twiceMinor = 2 * minorLength;
@@ -119,11 +140,33 @@ void WalkOnScreen(int start, int majorStride, int minorStride, int length, int m
     pixels[index] = attribute;
     index += majorStride;
     remainder += twiceMinor;
-    if (remainder >= twiceLength) {
-      remainder -= twiceLength;
-      index += minorStride;
-    }
+    const bool carry = remainder >= twiceLength;
+    remainder -= carry ? twiceLength : 0;
+    index += carry ? minorStride : 0;
   }
+}
+
+// A circle wholly on the screen (so its radius is below 320) about the pixel at index `centre`:
+// its eight mirrored points in each column of the octant, stored by index; returns the pixels
+// stored.
+template <bool kDarken>
+int64_t CircleOnScreen(int centre, int r, uint8_t attribute) {
+  uint8_t* pixels = internal::screen.pixels;
+  int64_t stored = 0;
+  int x = 0, y = r;
+  while (x <= y) {
+    const int yRows = y * kScreenWidth, xRows = x * kScreenWidth;
+    const auto plot = [&](int offset) {
+      if constexpr (kDarken) internal::Darken(centre + offset);
+      pixels[centre + offset] = attribute;
+    };
+    plot(x + yRows), plot(-x + yRows), plot(x - yRows), plot(-x - yRows);
+    plot(y + xRows), plot(-y + xRows), plot(y - xRows), plot(-y - xRows);
+    stored += 8;
+    ++x;
+    if (x * x + y * y - y >= r * r) --y;
+  }
+  return stored;
 }
 
 }  // namespace
@@ -151,15 +194,17 @@ void Line(int x1, int y1, int x2, int y2, int colour) {
     internal::ForgetCells(x1, std::min(y1, y2), x2, std::max(y1, y2));
     const int start = y1 * kScreenWidth + x1;
     const int rowStride = static_cast<int>(yStep) * kScreenWidth;
-    const bool darken = internal::phosphorKept && attribute == 0;
-    const auto walk = darken ? WalkOnScreen<true> : WalkOnScreen<false>;
-    if (dx >= ady) {
-      walk(start, 1, rowStride, static_cast<int>(dx), static_cast<int>(ady), attribute);
-      stored = dx + 1;
+    const bool alongX = dx >= ady;
+    const int majorStride = alongX ? 1 : rowStride;
+    const int minorStride = alongX ? rowStride : 1;
+    const auto length = static_cast<int>(alongX ? dx : ady);
+    const auto minorLength = static_cast<int>(alongX ? ady : dx);
+    if (internal::phosphorKept && attribute == 0) {
+      WalkOnScreen<true>(start, majorStride, minorStride, length, minorLength, attribute);
     } else {
-      walk(start, rowStride, 1, static_cast<int>(ady), static_cast<int>(dx), attribute);
-      stored = ady + 1;
+      WalkOnScreen<false>(start, majorStride, minorStride, length, minorLength, attribute);
     }
+    stored = length + 1;
   } else if (dx >= ady) {
     stored = Walk(MajorWalk{x1, 1, kMaxX, y1, yStep, kMaxY, dx, ady}, [&](int64_t x, int64_t y) {
       StorePixel(static_cast<int>(x), static_cast<int>(y), attribute);
@@ -186,15 +231,30 @@ void Box(int x1, int y1, int x2, int y2, int colour) {
   pacing::ChargeDrawing(pacing::Work::kBox, stored);
 }
 
+// The on-screen part of the box is clipped once; its rows are then stored one under the other,
+// the cells it covers forgotten once for all of them.
 void FilledBox(int x1, int y1, int x2, int y2, int colour) {
   if (!internal::pixelsKept) return pacing::ChargeDrawing(pacing::Work::kFill, 0);
   const uint8_t attribute = AttributeOf(colour);
-  const int64_t top = std::max<int64_t>(std::min(y1, y2), 0);
-  const int64_t bottom = std::min<int64_t>(std::max(y1, y2), kMaxY);
-  const int64_t left = std::min(x1, x2), right = std::max(x1, x2);
-  int64_t stored = 0;
-  for (int64_t y = top; y <= bottom; ++y) stored += ClippedSpan(left, right, y, attribute);
-  pacing::ChargeDrawing(pacing::Work::kFill, stored);
+  const int top = std::max(std::min(y1, y2), 0);
+  const int bottom = std::min(std::max(y1, y2), static_cast<int>(kMaxY));
+  const int left = std::max(std::min(x1, x2), 0);
+  const int right = std::min(std::max(x1, x2), static_cast<int>(kMaxX));
+  if (top > bottom || left > right) return pacing::ChargeDrawing(pacing::Work::kFill, 0);
+  const int width = right - left + 1;
+  const int rows = bottom - top + 1;
+  internal::ForgetCells(left, top, right, bottom);
+  const int start = top * kScreenWidth + left;
+  if (attribute == 0 && internal::phosphorKept) {
+    for (int row = 0; row < rows; ++row) {
+      const int first = start + row * kScreenWidth;
+      for (int i = first; i < first + width; ++i) internal::Darken(i);
+    }
+  }
+  uint8_t* at = internal::screen.pixels + start;
+  const internal::Bytes16 pattern = internal::PatternOf(attribute);
+  for (int row = 0; row < rows; ++row, at += kScreenWidth) internal::FillRun(at, pattern, width);
+  pacing::ChargeDrawing(pacing::Work::kFill, int64_t{width} * rows);
 }
 
 void Circle(int centreX, int centreY, int radius, int colour) {
@@ -212,21 +272,11 @@ void Circle(int centreX, int centreY, int radius, int colour) {
     if (inside) {
       internal::ForgetCells(static_cast<int>(cx - r), static_cast<int>(cy - r),
                             static_cast<int>(cx + r), static_cast<int>(cy + r));
-      const bool darken = internal::phosphorKept && attribute == 0;
-      const int64_t centreIndex = cy * kScreenWidth + cx;
-      uint8_t* centre = internal::screen.pixels + centreIndex;
-      const auto plot = [&](int64_t offset) {
-        if (darken) internal::Darken(static_cast<int>(centreIndex + offset));
-        centre[offset] = attribute;
-      };
-      int64_t x = 0, y = r;
-      while (x <= y) {
-        const int64_t yRows = y * kScreenWidth, xRows = x * kScreenWidth;
-        plot(x + yRows), plot(-x + yRows), plot(x - yRows), plot(-x - yRows);
-        plot(y + xRows), plot(-y + xRows), plot(y - xRows), plot(-y - xRows);
-        stored += 8;
-        ++x;
-        if (x * x + y * y - y >= r * r) --y;
+      const int centre = static_cast<int>(cy * kScreenWidth + cx);
+      if (internal::phosphorKept && attribute == 0) {
+        stored = CircleOnScreen<true>(centre, radius, attribute);
+      } else {
+        stored = CircleOnScreen<false>(centre, radius, attribute);
       }
     } else {
       const auto plot = [&](int64_t x, int64_t y) {

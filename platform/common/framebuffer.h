@@ -116,31 +116,63 @@ inline void StorePixel(int x, int y, uint8_t attribute) {
 // saves the call.
 inline void* (*const volatile fillBytes)(void*, int, std::size_t) = std::memset;
 
-inline void FillRun(uint8_t* at, uint8_t attribute, int length) {
+// Sixteen copies of an attribute, to be held in a register.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+
+inline void Store16(uint8_t* at, Bytes16 pattern) {
+  std::memcpy(at, &pattern, 16);
+}
+
+// A run of 16 to 256 pixels is covered by a fixed number of 16-byte stores for its size class,
+// half from its start and half back from its end, overlapping in the middle: no loop whose
+// count changes with the length, so the bars, whose lengths change step by step, cost no
+// mispredicted branch.
+[[gnu::always_inline]] inline void FillRun(uint8_t* at, Bytes16 pattern, int length) {
   if (length > 256) {
-    fillBytes(at, attribute, static_cast<std::size_t>(length));
+    fillBytes(at, pattern[0], static_cast<std::size_t>(length));
     return;
   }
   if (length < 16) {
     // Two overlapping stores of 8 or 4 bytes, or single bytes.
-    const uint64_t eight = uint64_t{0x0101010101010101} * attribute;
     if (length >= 8) {
-      std::memcpy(at, &eight, 8);
-      std::memcpy(at + length - 8, &eight, 8);
+      std::memcpy(at, &pattern, 8);
+      std::memcpy(at + length - 8, &pattern, 8);
     } else if (length >= 4) {
-      std::memcpy(at, &eight, 4);
-      std::memcpy(at + length - 4, &eight, 4);
+      std::memcpy(at, &pattern, 4);
+      std::memcpy(at + length - 4, &pattern, 4);
     } else {
-      for (int k = 0; k < length; ++k) at[k] = attribute;
+      for (int k = 0; k < length; ++k) at[k] = pattern[0];
     }
     return;
   }
-  // Sixteen copies of the attribute, held in a register.
-  using Bytes16 = uint8_t __attribute__((vector_size(16)));
-  const Bytes16 pattern = Bytes16{} + attribute;
-  int done = 0;
-  for (; done + 16 <= length; done += 16) std::memcpy(at + done, &pattern, 16);
-  if (done < length) std::memcpy(at + length - 16, &pattern, 16);
+  uint8_t* const end = at + length;
+  if (length <= 32) {
+    Store16(at, pattern);
+    Store16(end - 16, pattern);
+  } else if (length <= 64) {
+    for (int k = 0; k < 2; ++k) Store16(at + 16 * k, pattern);
+    for (int k = 2; k > 0; --k) Store16(end - 16 * k, pattern);
+  } else if (length <= 128) {
+    for (int k = 0; k < 4; ++k) Store16(at + 16 * k, pattern);
+    for (int k = 4; k > 0; --k) Store16(end - 16 * k, pattern);
+  } else {
+    for (int k = 0; k < 8; ++k) Store16(at + 16 * k, pattern);
+    for (int k = 8; k > 0; --k) Store16(end - 16 * k, pattern);
+  }
+}
+
+// Made from a 32-bit word: broadcast from a single byte, the compiler passes the byte through
+// memory, and the wide load waits for the narrow store.
+inline Bytes16 PatternOf(uint8_t attribute) {
+  using Words4 = uint32_t __attribute__((vector_size(16)));
+  const Words4 words = Words4{} + uint32_t{0x01010101} * attribute;
+  Bytes16 pattern;
+  std::memcpy(&pattern, &words, sizeof pattern);
+  return pattern;
+}
+
+inline void FillRun(uint8_t* at, uint8_t attribute, int length) {
+  FillRun(at, PatternOf(attribute), length);
 }
 
 // Stores a horizontal run of `length` on-screen pixels starting at (x, y); a run longer than the

@@ -1,11 +1,30 @@
 // Putting an image in the planar layout: width, height, then per row four plane rows.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/common/framebuffer.h"
 #include "platform/common/pacing.h"
 
 namespace platform {
+namespace {
+
+// Each bit of a plane byte as a pixel byte of 0 or 1, the top bit in the first (leftmost) byte.
+constexpr std::array<uint64_t, 256> PlaneBits() {
+  std::array<uint64_t, 256> bits{};
+  for (int b = 0; b < 256; ++b) {
+    for (int x = 0; x < 8; ++x) {
+      if ((b >> (7 - x)) & 1) bits[b] |= uint64_t{1} << (8 * x);
+    }
+  }
+  return bits;
+}
+constexpr std::array<uint64_t, 256> kPlaneBits = PlaneBits();
+static_assert(std::endian::native == std::endian::little, "pixel x is byte x of a word");
+
+}  // namespace
 
 Failure PutImage(int x, int y, const uint16_t* words, std::size_t wordCount) {
   if (words == nullptr || wordCount < 2) return Failure::kIllegalFunctionCall;
@@ -35,20 +54,24 @@ Failure PutImage(int x, int y, const uint16_t* words, std::size_t wordCount) {
     const std::size_t rowStart = static_cast<std::size_t>(row) * rowBytes;
     uint8_t* pixels = internal::screen.pixels + (y + row) * kScreenWidth + x;
     const int rowIndex = (y + row) * kScreenWidth + x;
-    // Eight pixels from each byte of the four planes, the leftmost from the top bit.
+    // Eight pixels from each byte of the four planes, the leftmost from the top bit: each plane
+    // byte spread over eight pixel bytes gives that plane's bit of all eight at once.
     for (std::size_t byte = 0; byte < planeBytes; ++byte) {
-      const uint8_t planes[4] = {byteAt(rowStart + byte), byteAt(rowStart + planeBytes + byte),
-                                 byteAt(rowStart + 2 * planeBytes + byte),
-                                 byteAt(rowStart + 3 * planeBytes + byte)};
+      const uint64_t eight = kPlaneBits[byteAt(rowStart + byte)] |
+                             kPlaneBits[byteAt(rowStart + planeBytes + byte)] << 1 |
+                             kPlaneBits[byteAt(rowStart + 2 * planeBytes + byte)] << 2 |
+                             kPlaneBits[byteAt(rowStart + 3 * planeBytes + byte)] << 3;
       const int first = static_cast<int>(byte) * 8;
-      const int last = std::min(width, first + 8);
-      for (int column = first; column < last; ++column) {
-        const int bit = 7 - (column - first);
-        const auto attribute =
-            static_cast<uint8_t>(((planes[0] >> bit) & 1) | (((planes[1] >> bit) & 1) << 1) |
-                                 (((planes[2] >> bit) & 1) << 2) | (((planes[3] >> bit) & 1) << 3));
-        if (phosphor && attribute == 0) internal::Darken(rowIndex + column);
-        pixels[column] = attribute;
+      const int count = std::min(width - first, 8);
+      if (phosphor) {
+        for (int k = 0; k < count; ++k) {
+          if (((eight >> (8 * k)) & 0xFF) == 0) internal::Darken(rowIndex + first + k);
+        }
+      }
+      if (count == 8) {
+        std::memcpy(pixels + first, &eight, 8);
+      } else {
+        for (int k = 0; k < count; ++k) pixels[first + k] = static_cast<uint8_t>(eight >> (8 * k));
       }
     }
   }

@@ -36,40 +36,12 @@ namespace {
 // particle steps 1.44 to 1.57 s); a missing torpedo shows in 26 frames, a launch in 5 to 12. The
 // pause count was 50 us, which made demo battle 3 (241 steps) 64 s and battle 4 (250) 87 s; at
 // 10 us they take 56 s and 76 s, of which the tones are 30 s each.
-struct Cost {
-  double perCallSeconds;
-  double perUnitSeconds;
-};
-constexpr Cost kCosts[] = {
-    {52e-6, 5e-6},    // kPoint
-    {300e-6, 5e-6},   // kLine
-    {300e-6, 5e-6},   // kCircle
-    {200e-6, 5e-6},   // kBox
-    {200e-6, 5e-8},   // kFill
-    {1000e-6, 2e-7},  // kImage
-    {50e-6, 150e-6},  // kText, per cell
-    {20e-6, 0.0},     // kPalette
-    {2.1e-3, 0.0},    // kStep
-};
-constexpr double kPauseSecondsPerCount = 10e-6;
-// While fast-forward is held the clock advances this much of each cost, and every tone lasts one
-// timer period.
-constexpr double kFastForwardScale = 0.1;
+// The costs themselves are in pacing.h (kCosts and kPauseSecondsPerCount), where the charge of a
+// drawing call is expanded in place.
 constexpr double kFramesPerSecond = 60.0;
 // -------------------------------------------------------------------------------------------------
 
-struct State {
-  double clockSeconds = 0;
-  int64_t nextFrame = 1;  // index of the next frame time, in 1/60 s
-  int64_t framesPresented = 0;
-  int64_t pixelsWritten = 0;
-  uint64_t activity = 0;
-  double lastPresentSeconds = 0;  // the clock at the last present
-  bool dirty = false;             // drawn since the last present
-  bool glowShown = false;         // the last frame showed pixels that had gone dark
-  bool fastForward = false;
-};
-State state;
+RunClock& state = runClock;
 Mode mode = Mode::kModel;
 FrameObserver observer;
 uint8_t composed[internal::kPixelCount];
@@ -107,6 +79,7 @@ void PresentIfDrawn() {
 
 void SetMode(Mode newMode) {
   mode = newMode;
+  framesPaced = mode == Mode::kModel;
   RefreshPhosphor();
 }
 void SettingsChanged() {
@@ -133,7 +106,7 @@ uint64_t ActivityCount() {
 }
 
 void ResetClock() {
-  state = State{};
+  state = RunClock{};
 }
 
 void PresentFrame() {
@@ -166,19 +139,8 @@ void PresentFrame() {
   state.glowShown = glowShown;
 }
 
-void ChargeDrawing(Work work, int64_t units) {
-  ++state.activity;
-  // A screen that keeps no pixels has no frames to pace.
-  if (!internal::pixelsKept) return;
-  const Cost& cost = kCosts[static_cast<int>(work)];
-  if (work != Work::kStep) state.dirty = true;
-  if (work == Work::kText) {
-    state.pixelsWritten += units * kCellWidth * kCellHeight;
-  } else if (work != Work::kPalette && work != Work::kStep) {
-    state.pixelsWritten += units;
-  }
-  Advance(cost.perCallSeconds + static_cast<double>(units) * cost.perUnitSeconds);
-  if (mode == Mode::kModel && PassFrameTimes()) {
+void FrameTimePassed() {
+  if (PassFrameTimes()) {
     PresentFrame();
     CatchUp();
   }

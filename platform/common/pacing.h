@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/platform.h"
+
 namespace platform::pacing {
 
 enum class Mode {
@@ -59,7 +61,65 @@ enum class Work {
   kPalette,  // no units
   kStep,     // one animation step (draws nothing); no units
 };
-void ChargeDrawing(Work work, int64_t units);
+
+// The run's clock and counters, kept here so that the charge of a drawing call, which every
+// call makes, is expanded in place; only pacing.cpp changes them otherwise.
+struct RunClock {
+  double clockSeconds = 0;
+  int64_t nextFrame = 1;  // index of the next frame time, in 1/60 s
+  int64_t framesPresented = 0;
+  int64_t pixelsWritten = 0;
+  uint64_t activity = 0;
+  double lastPresentSeconds = 0;  // the clock at the last present
+  bool dirty = false;             // drawn since the last present
+  bool glowShown = false;         // the last frame showed pixels that had gone dark
+  bool fastForward = false;
+};
+inline RunClock runClock;
+// The pacing model runs (the default mode): frames fall due by the clock.
+inline bool framesPaced = true;
+
+// The costs on the virtual clock, all in this block (pacing.cpp tells how they were tuned). What a
+// drawing call of each kind costs, the pixels one of its units stands for, and whether it changes
+// what a frame shows.
+struct Cost {
+  double perCallSeconds;
+  double perUnitSeconds;
+  int64_t pixelsPerUnit;
+  bool draws;
+};
+inline constexpr Cost kCosts[] = {
+    {52e-6, 5e-6, 1, true},         // kPoint
+    {300e-6, 5e-6, 1, true},        // kLine
+    {300e-6, 5e-6, 1, true},        // kCircle
+    {200e-6, 5e-6, 1, true},        // kBox
+    {200e-6, 5e-8, 1, true},        // kFill
+    {1000e-6, 2e-7, 1, true},       // kImage
+    {50e-6, 150e-6, 8 * 16, true},  // kText, per cell of 8x16 pixels
+    {20e-6, 0.0, 0, true},          // kPalette
+    {2.1e-3, 0.0, 0, false},        // kStep
+};
+// A busy pause's cost per count.
+inline constexpr double kPauseSecondsPerCount = 10e-6;
+// While fast-forward is held the clock advances this much of each cost, and every tone lasts one
+// timer period.
+inline constexpr double kFastForwardScale = 0.1;
+
+// Presents the frame when the clock has passed a frame time and waits for the wall clock.
+void FrameTimePassed();
+
+inline void ChargeDrawing(Work work, int64_t units) {
+  RunClock& run = runClock;
+  ++run.activity;
+  // A screen that keeps no pixels has no frames to pace.
+  if (!platform::internal::pixelsKept) return;
+  const Cost& cost = kCosts[static_cast<int>(work)];
+  if (cost.draws) run.dirty = true;
+  run.pixelsWritten += units * cost.pixelsPerUnit;
+  const double seconds = cost.perCallSeconds + static_cast<double>(units) * cost.perUnitSeconds;
+  run.clockSeconds += run.fastForward ? seconds * kFastForwardScale : seconds;
+  if (framesPaced) FrameTimePassed();
+}
 
 // A tone of `frequencyHz` (0: silence) for `periods` timer periods: presents the frame, sounds
 // it through the backend and returns when it has run its course.

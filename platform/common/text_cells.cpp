@@ -110,8 +110,27 @@ int TextColumn() {
   return text.column;
 }
 
+// Whether every character of `bytes` would land in the current row on a cell that still holds
+// it in the current ink: the status panels' figures, written again in every step, mostly do.
+bool AllCellsHold(std::string_view bytes) {
+  const std::size_t room = static_cast<std::size_t>(kTextColumns - text.column + 1);
+  if (bytes.size() > room) return false;
+  const uint16_t ink = internal::AttributeOf(text.colour);
+  const uint16_t* keys = &internal::cellKeys[text.row - 1][text.column - 1];
+  uint16_t differs = 0;
+  for (std::size_t k = 0; k < bytes.size(); ++k) {
+    const auto painted =
+        static_cast<uint16_t>(0x8000 | (ink << 8) | static_cast<uint8_t>(bytes[k]));
+    differs |= keys[k] ^ painted;
+  }
+  return differs == 0;
+}
+
 void TextWrite(std::string_view bytes) {
-  if (internal::pixelsKept) {
+  if (internal::pixelsKept && AllCellsHold(bytes)) {
+    text.column += static_cast<int>(bytes.size());
+    if (text.column > kTextColumns) NextRow();
+  } else if (internal::pixelsKept) {
     for (const char c : bytes) {
       PaintCell(text.row, text.column, static_cast<uint8_t>(c));
       if (++text.column > kTextColumns) NextRow();

@@ -156,3 +156,64 @@ TEST(RandomDraw, ObserverSeesEveryDrawAfterItIsMade) {
 }
 
 }  // namespace
+
+// A run that skips draws whose results it has from elsewhere leaves the walk and the count where
+// as many draws would, from every kind of position a seed or a walk can leave behind.
+TEST(RandomRun, SkippingDrawsLeavesTheWalkWhereDrawingThemWould) {
+  struct Case {
+    i32 seed;
+    int draws;
+  };
+  const Case cases[] = {{0, 4},   {1, 4},    {115, 4},  {116, 4},  {118, 1},
+                        {118, 4}, {119, 4},  {5000, 4}, {-1, 4},   {INT32_MAX, 4},
+                        {3, 119}, {50, 120}, {0, 0},    {117, 239}};
+  for (const Case& c : cases) {
+    SeedRandom(c.seed);
+    const int64_t before = zem::randomDrawsMade;
+    for (int k = 0; k < c.draws; ++k) RandomDraw(1, 100);
+    const i32 drawnTo = randomIndex;
+    const int64_t drawnCount = zem::randomDrawsMade - before;
+
+    SeedRandom(c.seed);
+    const i32 seeded = randomIndex;
+    const int64_t skipBefore = zem::randomDrawsMade;
+    {
+      zem::RandomRun run;
+      run.Skip(c.draws);
+      if (c.draws > 0) {
+        EXPECT_EQ(run.Position(), drawnTo) << c.seed << " + " << c.draws;
+      }
+    }
+    EXPECT_EQ(randomIndex, c.draws > 0 ? drawnTo : seeded) << c.seed << " + " << c.draws;
+    EXPECT_EQ(zem::randomDrawsMade - skipBefore, drawnCount) << c.seed;
+  }
+}
+
+// A run written back for other code and taken up again makes the draws a plain sequence of
+// RandomDraw makes, and counts each of them once, also when the scope ends between the two.
+TEST(RandomRun, FinishAndResumeKeepTheSequenceAndTheCount) {
+  SeedRandom(117);
+  const int64_t plainBefore = zem::randomDrawsMade;
+  std::vector<int> plain;
+  for (int k = 0; k < 7; ++k) plain.push_back(RandomDraw(1, 20));
+  const i32 plainIndex = randomIndex;
+  const int64_t plainCount = zem::randomDrawsMade - plainBefore;
+
+  SeedRandom(117);
+  const int64_t runBefore = zem::randomDrawsMade;
+  std::vector<int> mixed;
+  {
+    zem::RandomRun run;
+    for (int k = 0; k < 3; ++k) mixed.push_back(run.Draw(1, 20));
+    run.Finish();
+    mixed.push_back(RandomDraw(1, 20));  // other code draws while the run holds nothing
+    run.Finish();                        // a second write-back changes nothing
+    run.Resume();
+    for (int k = 0; k < 2; ++k) mixed.push_back(run.Draw(1, 20));
+    run.Finish();
+    mixed.push_back(RandomDraw(1, 20));
+  }  // the end of the scope after a Finish writes nothing back
+  EXPECT_EQ(mixed, plain);
+  EXPECT_EQ(randomIndex, plainIndex);
+  EXPECT_EQ(zem::randomDrawsMade - runBefore, plainCount);
+}

@@ -162,6 +162,27 @@ TEST_F(DrawingTest, BoxesTakeTheirCornersInAnyOrderAndClip) {
   }
 }
 
+// Rows of every length up to past the widest stored without a block fill, at lefts of every
+// alignment: each box covers exactly its rectangle over a painted background, nothing before its
+// first column, after its last one or in the rows around it.
+TEST_F(DrawingTest, AFilledBoxOfEveryWidthStoresExactlyItsRows) {
+  const uint8_t* screen = platform::Framebuffer();
+  for (const int left : {0, 1, 7, 100, 339, 383}) {
+    for (int width = 1; width <= 300 && left + width <= kScreenWidth; ++width) {
+      platform::FilledBox(0, 9, kScreenWidth - 1, 13, 5);
+      platform::FilledBox(left, 10, left + width - 1, 12, 11);
+      for (int y = 9; y <= 13; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
+          const bool inside = y >= 10 && y <= 12 && x >= left && x < left + width;
+          if (screen[y * kScreenWidth + x] != (inside ? 11 : 5)) {
+            FAIL() << "left " << left << " width " << width << ": pixel " << x << "," << y;
+          }
+        }
+      }
+    }
+  }
+}
+
 Pixels CircleAt(int cx, int cy, int r) {
   platform::ScreenClear(0);
   platform::Circle(cx, cy, r, 13);

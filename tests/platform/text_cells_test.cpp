@@ -70,6 +70,11 @@ TEST_F(TextCellsTest, TheCursorWrapsAfterColumnEightyAndLineEndsGoToColumnOne) {
   platform::TextLineEnd();
   EXPECT_EQ(platform::TextRow(), 6);
   EXPECT_EQ(platform::TextColumn(), 1);
+  // The same characters again over cells that still hold them: the cursor moves the same way.
+  platform::TextLocate(4, 79);
+  platform::TextWrite("ab");
+  EXPECT_EQ(platform::TextRow(), 5);
+  EXPECT_EQ(platform::TextColumn(), 1);
 }
 
 TEST_F(TextCellsTest, ALineEndOnTheLastRowScrollsTheScreenUpOneRow) {

@@ -11,6 +11,7 @@
 #include "viewer/combat/sides.h"
 #include "viewer/combat/status.h"
 #include "viewer/combat/weapon_specs.h"
+#include "viewer/core/rounding.h"
 #include "viewer/core/saturate.h"
 #include "viewer/presentation/effects.h"
 #include "viewer/presentation/macros.h"
@@ -21,7 +22,7 @@ namespace {
 // strength x charge / 100, to the nearest integer with ties to even.
 i16 ScaledStrength(i16 strength, i16 charge) {
   const double scaled = static_cast<double>(strength) * static_cast<double>(charge) / 100.0;
-  return SaturatedI16(std::nearbyint(scaled));
+  return SaturatedI16(NearestEven(scaled));
 }
 
 // From both back corners of the firing ship.
@@ -31,6 +32,7 @@ void DrawShotLines(int fromX, int toX, int toY, int colour) {
 }
 
 void RedrawBars(Side side) {
+  if (!platform::PixelsKept()) return;
   const int beams = CountInTable(SideOf(side).beamCount, kBeamSlots);
   for (int i = 1; i <= beams; ++i) DrawBeamBar(side, static_cast<i16>(i));
 }
@@ -46,17 +48,29 @@ void DrawBeamBar(Side side, i16 beam) {
   platform::FilledBox(x0, top, x0 + me.beamCharge[beam], top + 1, 11);
 }
 
-// One draw per beam, also for beams already full; a beam gains at most 1 per step.
+// One draw per beam, also for beams already full; a beam gains at most 1 per step. The bars
+// are only drawn: a screen that keeps no pixels is given none.
 void ChargeBeams(Side side) {
   const SideView& me = SideOf(side);
   if (me.beamCount <= 0) return;
   const int count = CountInTable(me.beamCount, kBeamSlots);
+  const bool bars = platform::PixelsKept();
+  if (bars || randomDrawObserver != nullptr) {
+    for (int i = 1; i <= count; ++i) {
+      const i16 r = RandomDraw(0, 1);
+      i16& charge = me.beamCharge[i];
+      charge = static_cast<i16>(charge + r);
+      if (charge > 100) charge = 100;
+      if (bars) DrawBeamBar(side, static_cast<i16>(i));
+    }
+    return;
+  }
+  // Nothing drawn and nobody watching the draws: the same draws with the walk held locally.
+  RandomRun run;
   for (int i = 1; i <= count; ++i) {
-    const i16 r = RandomDraw(0, 1);
     i16& charge = me.beamCharge[i];
-    charge = static_cast<i16>(charge + r);
+    charge = static_cast<i16>(charge + run.Draw(0, 1));
     if (charge > 100) charge = 100;
-    DrawBeamBar(side, static_cast<i16>(i));
   }
 }
 
@@ -66,8 +80,9 @@ void FireBeamAtShip(Side side, i16 beam) {
   const SideView& enemy = SideOf(me.opponent);
   // The point just outside a ship's shield circle; against a planet it lies inside its circle.
   const int toX = enemy.x - 17 * me.heading;
-  DrawShotLines(me.x, toX, 90, 15);
-  if (enemy.shield > 0) {
+  const bool drawn = platform::PixelsKept();
+  if (drawn) DrawShotLines(me.x, toX, 90, 15);
+  if (drawn && enemy.shield > 0) {
     // Unlike the other shield tests, this one asks for both values of isPlanet: a right
     // combatant with any other value shows no white circle.
     if (enemy.side == Side::kLeft || BattleRecord.isPlanet == 0) {
@@ -77,8 +92,10 @@ void FireBeamAtShip(Side side, i16 beam) {
     }
   }
   PlayMusicMacro(literals::kBeamShotSound);
-  for (int round = 0; round < 10; ++round) FlickerPicture(enemy.side);
-  DrawShotLines(me.x, toX, 90, 0);
+  if (drawn) {
+    for (int round = 0; round < 10; ++round) FlickerPicture(enemy.side);
+    DrawShotLines(me.x, toX, 90, 0);
+  }
 
   ReadBeamSpec(me.beamType);
   const i16 charge = me.beamCharge[beam];
@@ -111,9 +128,11 @@ void FireBeamAtFighter(Side side, i16 beam) {
   PlayMusicMacro(literals::kBeamShotSound);
   const int y = 20 + 8 * target;
   const int x = enemy.fighterX[target];
-  DrawShotLines(me.x, x, y, 15);
-  DrawExplosion(static_cast<i16>(x), static_cast<i16>(y));
-  DrawShotLines(me.x, x, y, 0);
+  if (platform::PixelsKept()) {
+    DrawShotLines(me.x, x, y, 15);
+    DrawExplosion(static_cast<i16>(x), static_cast<i16>(y));
+    DrawShotLines(me.x, x, y, 0);
+  }
   me.beamCharge[beam] = 0;
   enemy.fighterState[target] = 0;
 }

@@ -14,29 +14,55 @@
 namespace zem {
 namespace {
 
-// Each beam tests for a shot with its own draw, whether or not it is charged.
+// Each beam tests for a shot with its own draw, whether or not it is charged: a beam charged
+// above `chargeAbove` whose draw (1, 20) is below `drawBelow` fires with `shot`. While nobody
+// watches the draws the walk is held locally, written back before a shot and read again after
+// it; the draws and their order are the same either way.
+void TestBeams(Side side, int chargeAbove, int drawBelow, void (*shot)(Side, i16)) {
+  const SideView& me = SideOf(side);
+  const int beams = CountInTable(me.beamCount, kBeamSlots);
+  if (randomDrawObserver != nullptr) {
+    for (int i = 1; i <= beams; ++i) {
+      const i16 r = RandomDraw(1, 20);
+      if (me.beamCharge[i] > chargeAbove && r < drawBelow) shot(side, static_cast<i16>(i));
+    }
+    return;
+  }
+  RandomRun run;
+  for (int i = 1; i <= beams; ++i) {
+    const i16 r = run.Draw(1, 20);
+    if (me.beamCharge[i] > chargeAbove && r < drawBelow) {
+      run.Finish();
+      shot(side, static_cast<i16>(i));
+      run.Resume();
+    }
+  }
+}
+
+// Only once the enemy is within 200 pixels.
 void BeamsAtEnemy(Side side) {
   const SideView& me = SideOf(side);
   if (me.beamCount <= 0 || distance >= 200) return;
-  const int beams = CountInTable(me.beamCount, kBeamSlots);
-  for (int i = 1; i <= beams; ++i) {
-    const i16 r = RandomDraw(1, 20);
-    if (me.beamCharge[i] > 50 && r < 7) FireBeamAtShip(side, static_cast<i16>(i));
-  }
+  TestBeams(side, 50, 7, FireBeamAtShip);
 }
 
-// Made in every step at any distance.
+// Made in every step at any distance. With no enemy fighter in flight a shot at fighters finds
+// no target and does nothing at all, so only the draws are made: the walk moves on by one a beam
+// (drawn one by one when somebody watches them).
 void BeamsAtFighters(Side side) {
   const SideView& me = SideOf(side);
   if (me.beamCount <= 0) return;
-  const int beams = CountInTable(me.beamCount, kBeamSlots);
-  for (int i = 1; i <= beams; ++i) {
-    const i16 r = RandomDraw(1, 20);
-    if (me.beamCharge[i] > 40 && r < 5) FireBeamAtFighter(side, static_cast<i16>(i));
+  if (randomDrawObserver == nullptr && !FightersInFlight(me.opponent)) {
+    RandomRun run;
+    run.Skip(CountInTable(me.beamCount, kBeamSlots));
+    return;
   }
+  TestBeams(side, 40, 5, FireBeamAtFighter);
 }
 
+// The lamp is only drawn: a screen that keeps no pixels is given none.
 void DrawLauncherLamp(int centreX, i16 count) {
+  if (!platform::PixelsKept()) return;
   int colour = -1;
   if (count == 1) colour = 12;
   if (count == 15) colour = 14;
@@ -78,14 +104,20 @@ void TryFighterLaunch(Side side) {
 bool RunCombatStep() {
   BattleRecordFields& r = BattleRecord;
   stepCount = static_cast<i16>(stepCount + 1);
-  EraseCombatants();
-  EraseShields();
+  // The combatants and shields are only drawn: a screen that keeps no pixels is given none of
+  // them. UpdateStatus still places the markers' pens, so every step does something on the
+  // screen between its key polls.
+  const bool drawn = platform::PixelsKept();
+  if (drawn) {
+    EraseCombatants();
+    EraseShields();
+  }
   // The movement test reads the distance left by the previous step or by the set-up.
   if (distance > 30) {
     leftX = static_cast<i16>(leftX + 1);
     if (r.isPlanet == 0) rightX = static_cast<i16>(rightX - 1);
   }
-  DrawShields();
+  if (drawn) DrawShields();
   UpdateStatus();
   distance = static_cast<i16>(std::abs(static_cast<int>(leftX) - static_cast<int>(rightX)));
 

@@ -14,6 +14,34 @@
 #include "viewer/presentation/macros.h"
 
 namespace zem {
+namespace {
+
+// What the four draws of a particle's turn make of its speeds: vx one faster above 80 and one
+// slower below 30, then vy the same.
+struct TurnChange {
+  int vx = 0;
+  int vy = 0;
+};
+
+// The four draws depend only on where the walk stands, so each of the 119 positions has its
+// change, worked out once with the walk itself.
+const std::array<TurnChange, random_detail::kTableSize + 1>& TurnChanges() {
+  static const auto changes = [] {
+    std::array<TurnChange, random_detail::kTableSize + 1> made{};
+    for (i32 position = 1; position <= random_detail::kTableSize; ++position) {
+      i32 at = position;
+      const int faster = random_detail::Step(at, 1, 100) > 80;
+      const int slower = random_detail::Step(at, 1, 100) < 30;
+      const int lower = random_detail::Step(at, 1, 100) > 80;
+      const int higher = random_detail::Step(at, 1, 100) < 30;
+      made[static_cast<std::size_t>(position)] = {faster - slower, lower - higher};
+    }
+    return made;
+  }();
+  return changes;
+}
+
+}  // namespace
 
 void DrawShipDebris(Side side) {
   EraseShields();
@@ -47,7 +75,9 @@ void DrawShipDebris(Side side) {
     }
   } else {
     // Nothing is drawn and nobody watches the draws: the same motion and the same draws, with
-    // the walk held locally, up to the step in which the last particle dies.
+    // the walk held locally and each turn's four draws taken from the table of their changes, up
+    // to the step in which the last particle dies.
+    const auto& changes = TurnChanges();
     RandomRun run;
     int alive = 80;
     for (int t = 1; t <= 500 && alive > 0; ++t) {
@@ -55,12 +85,10 @@ void DrawShipDebris(Side side) {
         Particle& p = particles[k];
         if (p.px == kDeadParticle) continue;
         if (!MoveParticle(p, false)) --alive;
-        const int faster = run.Draw(1, 100) > 80;
-        const int slower = run.Draw(1, 100) < 30;
-        p.vx = static_cast<i16>(p.vx + faster - slower);
-        const int lower = run.Draw(1, 100) > 80;
-        const int higher = run.Draw(1, 100) < 30;
-        p.vy = static_cast<i16>(p.vy + lower - higher);
+        const TurnChange change = changes[static_cast<std::size_t>(run.Position())];
+        run.Skip(4);
+        p.vx = static_cast<i16>(p.vx + change.vx);
+        p.vy = static_cast<i16>(p.vy + change.vy);
       }
     }
   }

@@ -3,6 +3,7 @@
 #include "viewer/combat/fighters.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
@@ -85,19 +86,21 @@ void DrawFighter(const SideView& me, int slot, i16 state) {
 }
 
 // An outbound fighter turns once it is more than 10 pixels beyond the enemy's x.
-void Turn(const SideView& me, int slot) {
-  const int beyond = SideOf(me.opponent).x + 10 * me.heading;
+void Turn(const SideView& me, const SideView& enemy, int slot) {
+  const int beyond = enemy.x + 10 * me.heading;
   if (me.fighterState[slot] == kOutbound && (me.fighterX[slot] - beyond) * me.heading > 0) {
     me.fighterState[slot] = kReturning;
   }
 }
 
 // A returning fighter lands once it is back behind its carrier's x. The landing lines are in
-// colour 11 and run to the right of both ends for either side.
-void Land(const SideView& me, int slot) {
+// colour 11 and run to the right of both ends for either side; they and their pause are only
+// shown (`drawn`).
+void Land(const SideView& me, int slot, bool drawn) {
   if (me.fighterState[slot] != kReturning || (me.x - me.fighterX[slot]) * me.heading <= 0) return;
   me.fighterState[slot] = kFree;
   me.ammo = static_cast<i16>(me.ammo + 1);
+  if (!drawn) return;
   ThreeLines(me.fighterX[slot], RowOf(slot), me.x, 11);
   platform::BusyPause(kLandingPauseCounts);
   ThreeLines(me.fighterX[slot], RowOf(slot), me.x, 0);
@@ -110,21 +113,43 @@ void Move(const SideView& me, int slot) {
   }
 }
 
-// An outbound fighter within 19 pixels of the enemy's x strikes it.
-void Strike(const SideView& me, int slot) {
-  const SideView& enemy = SideOf(me.opponent);
+// An outbound fighter within 19 pixels of the enemy's x strikes it. Its line and its pause are
+// only shown (`drawn`); the sound and the hit always come.
+void Strike(const SideView& me, const SideView& enemy, int slot, bool drawn) {
   if (me.fighterState[slot] != kOutbound ||
       std::abs(static_cast<int>(me.fighterX[slot]) - static_cast<int>(enemy.x)) >= 20) {
     return;
   }
-  platform::Line(me.fighterX[slot], RowOf(slot), enemy.x, 90, 12);
+  if (drawn) platform::Line(me.fighterX[slot], RowOf(slot), enemy.x, 90, 12);
   PlayMusicMacro(literals::kFighterStrikeSound);
   // The right side's strike lands before its pause, the left side's after it.
   const bool hitBeforePause = me.side == Side::kRight;
   if (hitBeforePause) ApplyHit(enemy.side, 2, 2);
-  platform::BusyPause(kStrikePauseCounts);
+  if (drawn) platform::BusyPause(kStrikePauseCounts);
   if (!hitBeforePause) ApplyHit(enemy.side, 2, 2);
-  platform::Line(me.fighterX[slot], RowOf(slot), enemy.x, 90, 0);
+  if (drawn) platform::Line(me.fighterX[slot], RowOf(slot), enemy.x, 90, 0);
+}
+
+// Neither side has a fighter in the slot: the turn, landing, move, drawing and strike of the
+// slot all pass it over.
+bool BothFree(int slot) {
+  return leftFighterState[slot] <= kFree && rightFighterState[slot] <= kFree;
+}
+
+// Both sides' slots in one pass without stopping early, which the compiler can do many at once.
+bool NoneInFlight() {
+  bool any = false;
+  for (int s = 1; s <= kFighterSlots; ++s) {
+    any |= leftFighterState[s] > kFree;
+    any |= rightFighterState[s] > kFree;
+  }
+  return !any;
+}
+
+// One bit of 64 for an x position, the same for equal positions: a mask of these tells at once
+// that no fighter of a set stands at a given x (a set bit may still be another x).
+uint64_t ColumnBit(i16 x) {
+  return uint64_t{1} << (static_cast<uint16_t>(x) & 63U);
 }
 
 }  // namespace
@@ -142,17 +167,31 @@ void LaunchFighter(Side side) {
   me.ammo = static_cast<i16>(me.ammo - 1);
   me.fighterState[slot] = kOutbound;
   me.fighterX[slot] = me.x;
-  // Both sides launch with the shape that points left, each in its own colour.
+  // Both sides launch with the shape that points left, each in its own colour. The animation
+  // leaves nothing behind, and a screen that keeps no pixels is given none.
+  if (!platform::PixelsKept()) return;
   AnimateLaunch(me.x, -me.heading, RowOf(slot), FighterShape(-1, me.colour));
+}
+
+bool FightersInFlight(Side side) {
+  const SideView& me = SideOf(side);
+  bool any = false;
+  for (int s = 1; s <= kFighterSlots; ++s) any |= me.fighterState[s] > kFree;
+  return any;
 }
 
 void StepFighters() {
   const SideView& left = SideOf(Side::kLeft);
   const SideView& right = SideOf(Side::kRight);
+  // Every pass looks only at fighters in flight.
+  if (NoneInFlight()) return;
+  // The erasing and drawing passes, the landing and strike lines and their pauses are only
+  // shown: a screen that keeps no pixels is given none of them.
+  const bool drawn = platform::PixelsKept();
 
   // Pass 1: erase every fighter in flight; in each slot the outbound ones first, the right
   // side's before the left side's.
-  for (int s = 1; s <= kFighterSlots; ++s) {
+  for (int s = 1; s <= kFighterSlots && drawn; ++s) {
     for (const i16 state : {kOutbound, kReturning}) {
       EraseFighter(right, s, state);
       EraseFighter(left, s, state);
@@ -162,12 +201,14 @@ void StepFighters() {
   // Pass 2: turn beyond the enemy, land at home, move and draw, slot by slot; the left side
   // first, but for the drawing, which starts with the right side as the erasing does.
   for (int s = 1; s <= kFighterSlots; ++s) {
-    Turn(left, s);
-    Turn(right, s);
-    Land(left, s);
-    Land(right, s);
+    if (BothFree(s)) continue;
+    Turn(left, right, s);
+    Turn(right, left, s);
+    Land(left, s, drawn);
+    Land(right, s, drawn);
     Move(left, s);
     Move(right, s);
+    if (!drawn) continue;
     for (const i16 state : {kOutbound, kReturning}) {
       DrawFighter(right, s, state);
       DrawFighter(left, s, state);
@@ -176,28 +217,33 @@ void StepFighters() {
 
   // Pass 3: strikes on the enemy combatant, slot by slot, the left side's first.
   for (int s = 1; s <= kFighterSlots; ++s) {
-    Strike(left, s);
-    Strike(right, s);
+    if (BothFree(s)) continue;
+    Strike(left, right, s, drawn);
+    Strike(right, left, s, drawn);
   }
 
   // Pass 4: fighters at the same x fight it out, whatever their rows and states. The left
   // fighter is tested once before the inner pass, so one that is lost still meets every later
   // right fighter at its x. No right fighter takes off during the pass, so only those in flight
-  // at its start are looked at (one lost in the pass is still passed over).
+  // at its start are looked at (one lost in the pass is still passed over), and a left fighter
+  // whose x bit none of them has meets none of them.
   std::array<int, kFighterSlots> rightInFlight{};
   int rightCount = 0;
+  uint64_t rightColumns = 0;
   for (int t = 1; t <= kFighterSlots; ++t) {
-    if (rightFighterState[t] > kFree) rightInFlight[rightCount++] = t;
+    if (rightFighterState[t] <= kFree) continue;
+    rightInFlight[rightCount++] = t;
+    rightColumns |= ColumnBit(rightFighterX[t]);
   }
   for (int s = 1; s <= kFighterSlots && rightCount > 0; ++s) {
-    if (leftFighterState[s] <= kFree) continue;
+    if (leftFighterState[s] <= kFree || (rightColumns & ColumnBit(leftFighterX[s])) == 0) continue;
     for (int k = 0; k < rightCount; ++k) {
       const int t = rightInFlight[k];
       if (rightFighterState[t] <= kFree || leftFighterX[s] != rightFighterX[t]) continue;
       const i16 draw = RandomDraw(1, 200);
       const int leftY = RowOf(s);
       const int rightY = RowOf(t);
-      platform::Line(leftFighterX[s], leftY, rightFighterX[t], rightY, 12);
+      if (drawn) platform::Line(leftFighterX[s], leftY, rightFighterX[t], rightY, 12);
       if (draw < 100) {
         DrawExplosion(leftFighterX[s], static_cast<i16>(leftY));
         leftFighterState[s] = kFree;
@@ -205,7 +251,7 @@ void StepFighters() {
         DrawExplosion(rightFighterX[t], static_cast<i16>(rightY));
         rightFighterState[t] = kFree;
       }
-      platform::Line(leftFighterX[s], leftY, rightFighterX[t], rightY, 0);
+      if (drawn) platform::Line(leftFighterX[s], leftY, rightFighterX[t], rightY, 0);
     }
   }
 }

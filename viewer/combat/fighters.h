@@ -6,5 +6,7 @@ namespace zem {
 
 void LaunchFighter(Side side);
 void StepFighters();
+// Whether any fighter of the side is in flight (a slot's state above 0).
+bool FightersInFlight(Side side);
 
 }  // namespace zem

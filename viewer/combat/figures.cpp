@@ -58,7 +58,10 @@ void DrawShieldCircle(Side side, int colour) {
   }
 }
 
+// Only colours: a screen that keeps no pixels shows none, and the free-running source is not
+// asked either.
 void FlickerPicture(Side side) {
+  if (!platform::PixelsKept()) return;
   const int first = SideOf(side).pictureAttribute;
   for (int a = first; a < first + 5; ++a) {
     const i32 red = CosmeticRandom(1, 60);

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "viewer/combat/figures.h"
 #include "viewer/combat/sides.h"
+#include "viewer/core/rounding.h"
 #include "viewer/core/saturate.h"
 #include "viewer/presentation/macros.h"
 
@@ -18,7 +19,7 @@ using Real = long double;
 
 // Nearest integer, ties to even (the default rounding mode), stored as a signed 16-bit figure.
 i16 Nearest(Real value) {
-  return SaturatedI16(std::nearbyint(value));
+  return SaturatedI16(NearestEven(value));
 }
 
 // The mass divisor M + 1. A mass of -1 would make it zero; it is then taken as 1, so the blow
@@ -31,6 +32,8 @@ Real MassDivisor(i16 mass) {
 // Left: its picture's colours were saved when the combat screen moved it to 6..10. Right: the
 // palette table still holds them in rows 1..5.
 void RestorePictureColours(Side side) {
+  // The flash they undo is not shown on a screen that keeps no pixels.
+  if (!platform::PixelsKept()) return;
   if (side == Side::kRight) {
     for (int a = 1; a <= 5; ++a) platform::SetPaletteAttribute(a, ColourValue(PaletteTable[a]));
   } else {

@@ -58,7 +58,9 @@ inline i16 RandomDraw(i16 low, i16 high) {
 
 // A run of draws for a loop that makes many with nothing in between that looks at the walk: the
 // same draws as RandomDraw, in the same order, with the position held in a register and written
-// back by Finish (or at the end of the scope). Only for use while no observer is set.
+// back by Finish (or at the end of the scope). Only for use while no observer is set. Between
+// Finish and Resume the run holds nothing, so whatever runs there (and however it leaves) finds
+// the walk and the count as they stand.
 class RandomRun {
  public:
   RandomRun() : index_(randomIndex) {}
@@ -69,15 +71,36 @@ class RandomRun {
     ++made_;
     return random_detail::Step(index_, low, high);
   }
+  // Where the walk stands, as the position whose successor the next draw uses: 1 to 119. A
+  // position outside 1..118 (as a seed may leave it before the first draw) leads to entry 1, as
+  // 119 does, and is given as 119.
+  i32 Position() const {
+    return index_ >= 1 && index_ < random_detail::kTableSize ? index_ : random_detail::kTableSize;
+  }
+  // Moves the walk on by `draws` draws whose results the caller has from elsewhere (a table made
+  // from the same walk); they count as made. No draw leaves the walk as it stands.
+  void Skip(int draws) {
+    if (draws <= 0) return;
+    index_ = (Position() - 1 + draws) % random_detail::kTableSize + 1;
+    made_ += draws;
+  }
   void Finish() {
+    if (!held_) return;
     randomIndex = index_;
     randomDrawsMade += made_;
     made_ = 0;
+    held_ = false;
+  }
+  // Takes the walk up again where it stands, after a Finish and whatever came between.
+  void Resume() {
+    index_ = randomIndex;
+    held_ = true;
   }
 
  private:
   i32 index_;
   int64_t made_ = 0;
+  bool held_ = true;
 };
 
 }  // namespace zem

@@ -54,6 +54,9 @@ void UpdateStatus() {
   }
 
   distance = static_cast<i16>(std::abs(static_cast<int>(leftX) - static_cast<int>(rightX)));
+  // The range line and the figures are only text: a screen that keeps no pixels has nothing to
+  // show them on. The markers above still place their pens.
+  if (!platform::PixelsKept()) return;
   WriteRangeLine();
 
   // Row by row, the left panel's figure before the right one's.

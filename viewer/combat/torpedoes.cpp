@@ -19,10 +19,12 @@ int MissEndX(Side side) {
 }
 
 // Draws and at once erases the torpedo at one point of its flight, alternating the two shapes.
-// The toggle carries over from one torpedo to the next, also into later battles.
+// The toggle carries over from one torpedo to the next, also into later battles; it turns also
+// on a screen that keeps no pixels, where nothing is drawn.
 void ShowTorpedoAt(int x, int y, i16& toggle) {
   const bool shapeA = toggle == 0;
   toggle = shapeA ? 1 : 0;
+  if (!platform::PixelsKept()) return;
   platform::SetPixel(x, y, 12);
   RunDrawingMacro(shapeA ? literals::kTorpedoA : literals::kTorpedoB);
   platform::SetPixel(x, y, 0);
@@ -53,7 +55,7 @@ void LaunchTorpedo(Side side) {
 
   if (hit) {
     // The flash looks at the target's shield before this hit.
-    if (enemy.shield > 0) DrawShieldCircle(enemy.side, 15);
+    if (enemy.shield > 0 && platform::PixelsKept()) DrawShieldCircle(enemy.side, 15);
     ReadTorpedoSpec(me.torpedoType);
     // Twice the record's strengths.
     ApplyHit(enemy.side, SaturatedI16(2 * static_cast<int>(currentTorpedoSpec.damage)),

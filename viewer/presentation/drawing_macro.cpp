@@ -27,6 +27,7 @@ struct Move {
 constexpr std::size_t kLongestKeptText = 64;
 constexpr std::size_t kMostKeptMoves = 32;
 constexpr std::size_t kKeptFigures = 64;
+constexpr std::size_t kProbedSlots = 4;
 
 struct Figure {
   const char* address = nullptr;
@@ -88,10 +89,18 @@ bool Holds(const Figure& figure, std::string_view text) {
 }
 
 // The kept figure of the text, read now when it is not kept yet; null when it is too long to keep.
+// A figure is looked for in its home slot and the few after it, so that two figures used in turn
+// whose homes meet do not put each other out on every call; a new one takes the first free slot
+// there, or its home.
 const Figure* KeptFigure(std::string_view text) {
   if (text.size() > kLongestKeptText) return nullptr;
-  Figure& figure = figures[SlotOf(text)];
-  if (figure.address == text.data() && Holds(figure, text)) return &figure;
+  const std::size_t home = SlotOf(text);
+  Figure* freeSlot = nullptr;
+  for (std::size_t probe = 0; probe < kProbedSlots; ++probe) {
+    Figure& figure = figures[(home + probe) % kKeptFigures];
+    if (figure.address == text.data() && Holds(figure, text)) return &figure;
+    if (figure.address == nullptr && freeSlot == nullptr) freeSlot = &figure;
+  }
   Figure fresh;
   bool fits = true;
   ReadMoves(text, [&](const Move& move) {
@@ -103,6 +112,7 @@ const Figure* KeptFigure(std::string_view text) {
   fresh.address = text.data();
   fresh.length = text.size();
   std::copy(text.begin(), text.end(), fresh.text.begin());
+  Figure& figure = freeSlot != nullptr ? *freeSlot : figures[home];
   figure = fresh;
   return &figure;
 }

@@ -24,14 +24,15 @@ bool MoveParticle(Particle& p, bool draw) {
 
 // The spread |hi - lo| is taken exactly (the callers' bounds are small), the product with the
 // source's real is formed in double precision and floored, so hi itself never comes when hi > lo.
+// The product is never negative, so the floor is the conversion's truncation.
 // Its values only colour and place what is drawn: on a screen that keeps no pixels nothing shows
 // them, so the source is left alone and lo comes back.
 i16 CosmeticRandom(i16 lo, i16 hi) {
   if (!platform::PixelsKept()) return lo;
   const int spread = std::abs(static_cast<int>(hi) - static_cast<int>(lo));
   const double r = static_cast<double>(platform::RandomReal());
-  const double offset = std::floor(static_cast<double>(spread) * r);
-  return static_cast<i16>(static_cast<int>(lo) + static_cast<int>(offset));
+  const int offset = static_cast<int>(static_cast<double>(spread) * r);
+  return static_cast<i16>(static_cast<int>(lo) + offset);
 }
 
 // Nothing of an explosion but its looks: a screen that keeps no pixels passes it over.

@@ -8,19 +8,19 @@ namespace {
 // The sign place and the digits into `out` (at least 12 characters), then `tail` blanks; returns
 // the length. The status panels write these in every combat step, so no temporary is made.
 std::size_t Compose(i32 value, char* out, int tail) {
-  const int64_t wide = value;
-  uint64_t magnitude = static_cast<uint64_t>(wide < 0 ? -wide : wide);
-  char digits[12];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  std::size_t length = 0;
-  out[length++] = wide < 0 ? '-' : ' ';
-  while (count > 0) out[length++] = digits[--count];
-  for (int k = 0; k < tail; ++k) out[length++] = ' ';
-  return length;
+  const uint32_t magnitude =
+      value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  // The digits go straight to their places, the last one first.
+  int count = 1;
+  for (uint32_t power = 10; count < 10 && magnitude >= power; power *= 10) ++count;
+  out[0] = value < 0 ? '-' : ' ';
+  uint32_t rest = magnitude;
+  for (int k = count; k >= 1; --k) {
+    out[k] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  }
+  for (int k = 0; k < tail; ++k) out[1 + count + k] = ' ';
+  return static_cast<std::size_t>(1 + count + tail);
 }
 
 }  // namespace
