@@ -1,12 +1,11 @@
 // The start-up over arbitrary launcher files: input = PATH.DAT's length (2 bytes), PATH.DAT,
-// then ZEMINIT.TMP. A whole run through the headless runner: the start-up, and when the marker
+// then ZEMINIT.TMP. A whole viewer run on the headless backend: the start-up, and when the marker
 // is right the browser's first screen, until the key script runs out.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "tools/headless/headless_runner.h"
 
 namespace {
 
@@ -32,9 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   fuzzsupport::WriteBytes("ZEMINIT.TMP", handoff);
   fuzzsupport::WriteBytes("data/ZEMINIT.TMP", handoff);
 
-  runner::HeadlessOptions options;
-  options.pacing = platform::pacing::Mode::kOff;
-  runner::RunHeadless(options);
+  fuzzsupport::RunViewer("");
   fuzzsupport::RemoveStrayFiles();
   return 0;
 }

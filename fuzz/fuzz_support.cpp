@@ -100,8 +100,21 @@ const std::string& ScratchScope::path() const {
   return scratch;
 }
 
+// The file is written over in place and then cut to its new length: emptying it first (as
+// opening it for writing from scratch does) makes the file system write it out to the disk when
+// it is closed, in every run.
 void WriteBytes(const std::string& name, const uint8_t* data, std::size_t size) {
-  kit::WriteFileBytes(name, kit::Bytes(data, data + size));
+  const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) throw std::runtime_error(name + ": cannot be opened for writing");
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  const bool ok = done == size && ftruncate(fd, static_cast<off_t>(size)) == 0;
+  close(fd);
+  if (!ok) throw std::runtime_error(name + ": write failed");
 }
 
 void WriteBytes(const std::string& name, std::string_view bytes) {
@@ -123,6 +136,16 @@ bool StartViewer() {
     return false;
   }
   return true;
+}
+
+void RunViewer(std::string_view keys) {
+  platform::pacing::SetMode(platform::pacing::Mode::kOff);
+  platform::PlatformStartRun();
+  if (!platform::headless::SetKeyScript(keys)) throw std::invalid_argument("bad key script");
+  try {
+    zem::ZemMain();
+  } catch (const platform::headless::RunEnded&) {
+  }
 }
 
 zem::i16 Reader::Take16() {

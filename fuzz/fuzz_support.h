@@ -46,6 +46,11 @@ void RemoveStrayFiles();
 // the glyph font TECH.MOF. False when the start-up ended the run.
 bool StartViewer();
 
+// A whole viewer run on the headless backend, as zem-headless makes it without its recorders:
+// pacing off, the key script `keys`, ZemMain until the run ends (hand-off, fatal-error stop or
+// the script running out). Anything else the viewer throws goes on to the fuzzer as a crash.
+void RunViewer(std::string_view keys);
+
 // Takes little-endian fields off the front of an input; past its end they read as zero.
 class Reader {
  public:

@@ -21,6 +21,15 @@ if [[ ${#targets[@]} -eq 0 ]]; then
   for program in "$build"/fuzz/fuzz_*; do targets+=("${program##*/fuzz_}"); done
 fi
 
+# The longest input a target reads whole: the battle target's ZEM1.DAT is the count and the
+# three records the browser steps through; bytes past them would never be read.
+max_len() {
+  case $1 in
+    battle) echo 302 ;;
+    *) echo 0 ;;  # libFuzzer's own choice
+  esac
+}
+
 run_target() {
   local target=$1
   local corpus=$build/corpus/$target
@@ -28,8 +37,8 @@ run_target() {
   mkdir -p "$corpus" "$artifacts"
   if [[ -d fuzz/corpus/$target ]]; then cp -n fuzz/corpus/"$target"/* "$corpus"/ 2>/dev/null || true; fi
   "$build/fuzz/fuzz_$target" "$corpus" -max_total_time="$duration" -timeout=30 \
-    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/" \
-    >"$build/fuzz-$target.log" 2>&1
+    -max_len="$(max_len "$target")" -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$artifacts/" >"$build/fuzz-$target.log" 2>&1
 }
 
 summary() {

@@ -50,6 +50,11 @@ TEST(HostileKitToml, UnclassifiableCharactersNeverReachTheParser) {
        "b = 'a\\\"\xc3\xa9'\nc = '''\n\xc3\xa9\"\"'''''\nf = 'plain \xe4\xb8\x80'\n",
        "",
        {{"b", "a\\\"\xc3\xa9"}, {"c", "\xc3\xa9\"\"''"}, {"f", "plain \xe4\xb8\x80"}}},
+      {"ASCII alone keeps its meaning: literal and basic strings, comments",
+       "# a comment\nb = 'a\\\"#'\nc = \"q\\\"\" # \"\n",
+       "",
+       {{"b", "a\\\"#"}, {"c", "q\""}}},
+      {"a broken ASCII text keeps its place", "a = 1\nb = 'x\n", "t.toml:2:", {}},
   };
   for (const TomlCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -91,8 +91,15 @@ std::optional<std::uintmax_t> SizeOf(const std::string& path) {
 kit::Bytes ReadPrefix(const std::string& path, std::size_t limit) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw KitError(path + ": cannot be read");
-  kit::Bytes bytes(limit);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(limit));
+  // The buffer is as long as the file when that is less than the limit (a battle file's limit
+  // is 3.2 MB, for a count of 32767).
+  in.seekg(0, std::ios::end);
+  const std::streamoff length = in.tellg();
+  in.seekg(0, std::ios::beg);
+  const std::size_t wanted =
+      length >= 0 ? std::min(limit, static_cast<std::size_t>(length)) : limit;
+  kit::Bytes bytes(wanted);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(wanted));
   bytes.resize(static_cast<std::size_t>(in.gcount()));
   return bytes;
 }

@@ -1,5 +1,6 @@
 #include "tools/zemkit/toml_guard.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "tools/zemkit/kit_error.h"
@@ -199,6 +200,11 @@ class Rewriter {
 }  // namespace
 
 std::string SafeTomlText(std::string_view text, const std::string& sourceName) {
+  // Every such character lies above U+00A0, so a text of ASCII alone goes to the parser as it
+  // is; the kit's own dumps are such texts.
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) return std::string(text);
   return Rewriter(text, sourceName).Run();
 }
 

@@ -1,31 +1,8 @@
 #include "tools/zemkit/toml_support.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "tools/zemkit/kit_error.h"
-#include "tools/zemkit/toml_guard.h"
 
 namespace zemkit {
-
-toml::table ParseTomlText(std::string_view text, const std::string& sourceName) {
-  const std::string safe = SafeTomlText(text, sourceName);
-  try {
-    return toml::parse(safe, std::string_view(sourceName));
-  } catch (const toml::parse_error& e) {
-    const auto& begin = e.source().begin;
-    throw KitError(sourceName + ":" + std::to_string(begin.line) + ":" +
-                   std::to_string(begin.column) + ": " + std::string(e.description()));
-  }
-}
-
-toml::table ReadTomlFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw KitError(path + ": cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseTomlText(text.str(), path);
-}
 
 std::string Where(const std::string& source, const toml::node& node) {
   const auto line = node.source().begin.line;
