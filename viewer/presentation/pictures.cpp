@@ -1,7 +1,9 @@
 #include "viewer/presentation/pictures.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/platform.h"
@@ -18,6 +20,7 @@ constexpr int kImageWords = kPicturePaletteOffset / 2;  // 2650: the image may n
 constexpr int kPaletteWord = kImageWords;               // first palette word, 0-based
 constexpr int kAreaWidth = 105;
 constexpr int kAreaHeight = 93;
+static_assert(std::endian::native == std::endian::little, "record words are read in place");
 
 }  // namespace
 
@@ -80,10 +83,11 @@ void DrawPicture(i16 x, i16 y, i16 picture, i16 frameFlag, i16 setPaletteFlag, i
   ReadAt(file, position, block.data(), block.size());
   platform::FileClose(file);
 
-  std::array<uint16_t, kBufferWords> words{};
-  for (int i = 0; i < kBufferWords; ++i) {
-    words[i] = static_cast<uint16_t>(block[2 * i] | (block[2 * i + 1] << 8));
-  }
+  // The record's words are little-endian, as this machine's are: the block is copied as it
+  // stands, in one move rather than word by word.
+  std::array<uint16_t, kBufferWords> words;
+  static_assert(sizeof(words) == sizeof(block));
+  std::memcpy(words.data(), block.data(), sizeof(words));
 
   i32 colourValue = 0;
   for (int a = 1; a <= 5; ++a) {
