@@ -49,28 +49,19 @@ void DrawBeamBar(Side side, i16 beam) {
 }
 
 // One draw per beam, also for beams already full; a beam gains at most 1 per step. The bars
-// are only drawn: a screen that keeps no pixels is given none.
+// are only drawn: a screen that keeps no pixels is given none. Drawing a bar leaves the walk
+// alone, so the draws are made with the walk held locally.
 void ChargeBeams(Side side) {
   const SideView& me = SideOf(side);
   if (me.beamCount <= 0) return;
   const int count = CountInTable(me.beamCount, kBeamSlots);
   const bool bars = platform::PixelsKept();
-  if (bars || randomDrawObserver != nullptr) {
-    for (int i = 1; i <= count; ++i) {
-      const i16 r = RandomDraw(0, 1);
-      i16& charge = me.beamCharge[i];
-      charge = static_cast<i16>(charge + r);
-      if (charge > 100) charge = 100;
-      if (bars) DrawBeamBar(side, static_cast<i16>(i));
-    }
-    return;
-  }
-  // Nothing drawn and nobody watching the draws: the same draws with the walk held locally.
   RandomRun run;
   for (int i = 1; i <= count; ++i) {
     i16& charge = me.beamCharge[i];
     charge = static_cast<i16>(charge + run.Draw(0, 1));
     if (charge > 100) charge = 100;
+    if (bars) DrawBeamBar(side, static_cast<i16>(i));
   }
 }
 

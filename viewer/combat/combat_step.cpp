@@ -15,19 +15,11 @@ namespace zem {
 namespace {
 
 // Each beam tests for a shot with its own draw, whether or not it is charged: a beam charged
-// above `chargeAbove` whose draw (1, 20) is below `drawBelow` fires with `shot`. While nobody
-// watches the draws the walk is held locally, written back before a shot and read again after
-// it; the draws and their order are the same either way.
+// above `chargeAbove` whose draw (1, 20) is below `drawBelow` fires with `shot`. The walk is
+// held locally, written back before a shot and read again after it.
 void TestBeams(Side side, int chargeAbove, int drawBelow, void (*shot)(Side, i16)) {
   const SideView& me = SideOf(side);
   const int beams = CountInTable(me.beamCount, kBeamSlots);
-  if (randomDrawObserver != nullptr) {
-    for (int i = 1; i <= beams; ++i) {
-      const i16 r = RandomDraw(1, 20);
-      if (me.beamCharge[i] > chargeAbove && r < drawBelow) shot(side, static_cast<i16>(i));
-    }
-    return;
-  }
   RandomRun run;
   for (int i = 1; i <= beams; ++i) {
     const i16 r = run.Draw(1, 20);

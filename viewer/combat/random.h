@@ -58,16 +58,18 @@ inline i16 RandomDraw(i16 low, i16 high) {
 
 // A run of draws for a loop that makes many with nothing in between that looks at the walk: the
 // same draws as RandomDraw, in the same order, with the position held in a register and written
-// back by Finish (or at the end of the scope). Only for use while no observer is set. Between
-// Finish and Resume the run holds nothing, so whatever runs there (and however it leaves) finds
-// the walk and the count as they stand.
+// back by Finish (or at the end of the scope). While an observer is set, each draw is made by
+// RandomDraw itself, with the walk and the count written back before it, so the observer sees
+// every draw as it is made. Between Finish and Resume the run holds nothing, so whatever runs
+// there (and however it leaves) finds the walk and the count as they stand.
 class RandomRun {
  public:
-  RandomRun() : index_(randomIndex) {}
+  RandomRun() : index_(randomIndex), watched_(randomDrawObserver != nullptr) {}
   ~RandomRun() { Finish(); }
   RandomRun(const RandomRun&) = delete;
   RandomRun& operator=(const RandomRun&) = delete;
   i16 Draw(i16 low, i16 high) {
+    if (watched_) return Watched(low, high);
     ++made_;
     return random_detail::Step(index_, low, high);
   }
@@ -78,7 +80,8 @@ class RandomRun {
     return index_ >= 1 && index_ < random_detail::kTableSize ? index_ : random_detail::kTableSize;
   }
   // Moves the walk on by `draws` draws whose results the caller has from elsewhere (a table made
-  // from the same walk); they count as made. No draw leaves the walk as it stands.
+  // from the same walk); they count as made. No draw leaves the walk as it stands. An observer
+  // would not see skipped draws: only for use while none is set.
   void Skip(int draws) {
     if (draws <= 0) return;
     index_ = (Position() - 1 + draws) % random_detail::kTableSize + 1;
@@ -98,7 +101,16 @@ class RandomRun {
   }
 
  private:
+  // A draw the observer sees, made as RandomDraw makes it, with the walk written back around it.
+  i16 Watched(i16 low, i16 high) {
+    Finish();
+    const i16 result = RandomDraw(low, high);
+    Resume();
+    return result;
+  }
+
   i32 index_;
+  bool watched_;
   int64_t made_ = 0;
   bool held_ = true;
 };
