@@ -44,8 +44,7 @@ void DrawBeamBar(Side side, i16 beam) {
   const SideView& me = SideOf(side);
   const int x0 = me.beamBarX;
   const int top = 369 + 3 * beam;
-  platform::FilledBox(x0, top, x0 + 101, top + 1, 12);
-  platform::FilledBox(x0, top, x0 + me.beamCharge[beam], top + 1, 11);
+  platform::FilledBar(x0, top, x0 + 101, top + 1, 12, x0 + me.beamCharge[beam], 11);
 }
 
 // One draw per beam, also for beams already full; a beam gains at most 1 per step. The bars
