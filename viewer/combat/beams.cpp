@@ -40,8 +40,9 @@ void DrawBar(int x0, int beam, int charge) {
 
 void RedrawBars(Side side) {
   if (!platform::PixelsKept()) return;
-  const int beams = CountInTable(SideOf(side).beamCount, kBeamSlots);
-  for (int i = 1; i <= beams; ++i) DrawBeamBar(side, static_cast<i16>(i));
+  const SideView& me = SideOf(side);
+  const int beams = CountInTable(me.beamCount, kBeamSlots);
+  for (int i = 1; i <= beams; ++i) DrawBar(me.beamBarX, i, me.beamCharge[i]);
 }
 
 }  // namespace
