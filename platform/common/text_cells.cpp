@@ -86,6 +86,41 @@ void PaintCell(int row, int column, uint8_t code) {
   }
 }
 
+// Four characters spread over the low bytes of four 16-bit keys, the first in the lowest, as
+// four neighbouring cells' keys lie in memory.
+uint64_t SpreadToKeys(uint32_t four) {
+  uint64_t spread = four;
+  spread = (spread | (spread << 16)) & 0x0000FFFF0000FFFF;
+  spread = (spread | (spread << 8)) & 0x00FF00FF00FF00FF;
+  return spread;
+}
+
+// Whether every character of `bytes` would land in the current row on a cell that still holds
+// it in the current ink: the status panels' figures, written again in every step, mostly do.
+// Four cells are compared at a time, as one word of keys.
+bool AllCellsHold(std::string_view bytes) {
+  static_assert(std::endian::native == std::endian::little, "cell k's key is word lane k");
+  const std::size_t room = static_cast<std::size_t>(kTextColumns - text.column + 1);
+  if (bytes.size() > room) return false;
+  const auto ink = static_cast<uint16_t>(0x8000 | internal::AttributeOf(text.colour) << 8);
+  const uint16_t* keys = &internal::cellKeys[text.row - 1][text.column - 1];
+  const uint64_t inkOfFour = uint64_t{0x0001000100010001} * ink;
+  uint64_t differs = 0;
+  std::size_t k = 0;
+  for (; k + 4 <= bytes.size(); k += 4) {
+    uint32_t four;
+    std::memcpy(&four, bytes.data() + k, sizeof four);
+    uint64_t held;
+    std::memcpy(&held, keys + k, sizeof held);
+    differs |= held ^ (SpreadToKeys(four) | inkOfFour);
+  }
+  for (; k < bytes.size(); ++k) {
+    const auto painted = static_cast<uint16_t>(ink | static_cast<uint8_t>(bytes[k]));
+    differs |= keys[k] ^ painted;
+  }
+  return differs == 0;
+}
+
 }  // namespace
 
 void internal::ResetTextCells() {
@@ -108,22 +143,6 @@ int TextRow() {
 }
 int TextColumn() {
   return text.column;
-}
-
-// Whether every character of `bytes` would land in the current row on a cell that still holds
-// it in the current ink: the status panels' figures, written again in every step, mostly do.
-bool AllCellsHold(std::string_view bytes) {
-  const std::size_t room = static_cast<std::size_t>(kTextColumns - text.column + 1);
-  if (bytes.size() > room) return false;
-  const uint16_t ink = internal::AttributeOf(text.colour);
-  const uint16_t* keys = &internal::cellKeys[text.row - 1][text.column - 1];
-  uint16_t differs = 0;
-  for (std::size_t k = 0; k < bytes.size(); ++k) {
-    const auto painted =
-        static_cast<uint16_t>(0x8000 | (ink << 8) | static_cast<uint8_t>(bytes[k]));
-    differs |= keys[k] ^ painted;
-  }
-  return differs == 0;
 }
 
 void TextWrite(std::string_view bytes) {
