@@ -5,6 +5,7 @@
 #include "viewer/combat/debris.h"
 
 #include <array>
+#include <cstdint>
 
 #include "platform/platform.h"
 #include "viewer/combat/combat.h"
@@ -63,7 +64,7 @@ void DrawShipDebris(Side side) {
   }
   PlayMusicMacro(literals::kDestructionMusic);
   // A particle alive at the start of its turn makes its four draws, also when it dies in that
-  // turn; a dead one makes none and is dropped, so the living stay at the front in their order.
+  // turn; a dead one makes none and is dropped from the list of the living.
   // Survivors of the last step stay drawn. While somebody watches the draws, each is made where
   // it always is, between the particle's pixels, and the pixels are set also on a screen that
   // keeps none. Otherwise each turn's four draws are taken from the table of their changes, with
@@ -76,6 +77,9 @@ void DrawShipDebris(Side side) {
   RandomRun run;
   i32 position = run.Position();
   int turns = 0;
+  // The numbers of the living particles, in their order.
+  std::array<uint8_t, 80> living{};
+  for (std::size_t k = 0; k < living.size(); ++k) living[k] = static_cast<uint8_t>(k);
   int alive = 80;
   for (int t = 1; t <= 500; ++t) {
     if (drawn) {
@@ -85,7 +89,8 @@ void DrawShipDebris(Side side) {
     }
     int kept = 0;
     for (int k = 0; k < alive; ++k) {
-      Particle p = particles[static_cast<std::size_t>(k)];
+      const std::size_t number = living[static_cast<std::size_t>(k)];
+      Particle& p = particles[number];
       const bool lives = MoveParticle(p, drawn);
       if (lives && drawn) platform::SetPixel(p.px, p.py, 15);
       if (watched) {
@@ -100,7 +105,7 @@ void DrawShipDebris(Side side) {
         p.vx = static_cast<i16>(p.vx + change.vx);
         p.vy = static_cast<i16>(p.vy + change.vy);
       }
-      if (lives) particles[static_cast<std::size_t>(kept++)] = p;
+      if (lives) living[static_cast<std::size_t>(kept++)] = static_cast<uint8_t>(number);
     }
     alive = kept;
   }
