@@ -64,13 +64,13 @@ void DrawShipDebris(Side side) {
   }
   PlayMusicMacro(literals::kDestructionMusic);
   // A particle alive at the start of its turn makes its four draws, also when it dies in that
-  // turn; a dead one makes none and is dropped from the list of the living.
-  // Survivors of the last step stay drawn. While somebody watches the draws, each is made where
-  // it always is, between the particle's pixels, and the pixels are set also on a screen that
-  // keeps none. Otherwise each turn's four draws are taken from the table of their changes, with
-  // the walk held locally and moved on by all of them at the end: nothing that draws or paces the
-  // particles looks at the walk. A screen that keeps no pixels then only moves the particles,
-  // and only while one lives.
+  // turn; a dead one makes none and is dropped from the list of the living. Survivors of the last
+  // step stay drawn. While somebody watches the draws, each is made where it always is, between
+  // the particle's pixels, and the pixels are set also on a screen that keeps none. Otherwise
+  // each turn's four draws are taken from the table of their changes, with the walk held locally
+  // and moved on by all of them at the end: nothing that draws or paces the particles looks at
+  // the walk. A screen that keeps no pixels then only moves the particles, and only while one
+  // lives.
   const bool watched = randomDrawObserver != nullptr;
   const bool drawn = platform::PixelsKept() || watched;
   const auto& changes = TurnChanges();

@@ -3,6 +3,7 @@
 #include "viewer/presentation/effects.h"
 
 #include <array>
+#include <cstdint>
 
 #include "platform/platform.h"
 #include "viewer/presentation/macros.h"
@@ -44,17 +45,20 @@ void DrawExplosion(i16 x, i16 y) {
     if (CosmeticValue(1, 100, r[3]) < 50) p.vy = static_cast<i16>(-p.vy);
   }
   platform::FilledBox(x - 4, y, x + 4, y - 8, 0);
-  // The last step erases the survivors without drawing them again. A dead particle is dropped,
-  // so the living stay at the front in their order.
+  // The last step erases the survivors without drawing them again. A dead particle is dropped
+  // from the list of the living, which keeps their order.
+  std::array<uint8_t, 20> living{};
+  for (std::size_t k = 0; k < living.size(); ++k) living[k] = static_cast<uint8_t>(k);
   int alive = 20;
   for (int t = 1; t <= 200; ++t) {
     platform::AnimationStep();
     int kept = 0;
     for (int k = 0; k < alive; ++k) {
-      Particle p = particles[static_cast<std::size_t>(k)];
+      const std::size_t number = living[static_cast<std::size_t>(k)];
+      Particle& p = particles[number];
       if (!MoveParticle(p)) continue;
       if (t < 200) platform::SetPixel(p.px, p.py, 15);
-      particles[static_cast<std::size_t>(kept++)] = p;
+      living[static_cast<std::size_t>(kept++)] = static_cast<uint8_t>(number);
     }
     alive = kept;
   }
