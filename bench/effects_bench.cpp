@@ -20,9 +20,11 @@ void StartCombatScreen() {
   zem::StartCombatState();
 }
 
-// A ship's destruction debris: two explosions, 80 particles over 500 turns and their draws.
+// A ship's destruction debris where the heavy battle ends: two explosions, 80 particles over 500
+// turns and their draws.
 void ShipDebrisBench(benchmark::State& state) {
   StartCombatScreen();
+  while (zem::CombatGoesOn()) zem::RunCombatStep();
   for (auto _ : state) zem::DrawShipDebris(zem::Side::kRight);
   state.SetItemsProcessed(state.iterations());
 }
