@@ -10,17 +10,6 @@
 
 namespace zem {
 
-// Moves a live particle one step: it is erased where it stood (when `draw`), and dies when it
-// leaves the inside of the strip (2..638, 2..198). Returns whether it still lives.
-bool MoveParticle(Particle& p, bool draw) {
-  if (draw) platform::SetPixel(p.px, p.py, 0);
-  p.px = static_cast<i16>(p.px + p.vx);
-  p.py = static_cast<i16>(p.py + p.vy);
-  if (p.py < 2 || p.py > 198) p.px = kDeadParticle;
-  if (p.px < 2 || p.px > 638) p.px = kDeadParticle;
-  return p.px != kDeadParticle;
-}
-
 i16 CosmeticRandom(i16 lo, i16 hi) {
   if (!platform::PixelsKept()) return lo;
   return CosmeticValue(lo, hi, platform::RandomReal());

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/platform.h"
 #include "viewer/core/battle_record.h"
 
 namespace zem {
@@ -35,7 +36,15 @@ struct Particle {
 };
 
 // Moves a live particle one step: it is erased where it stood (unless `draw` is false), and dies
-// when it leaves the inside of the strip (2..638, 2..198). Returns whether it still lives.
-bool MoveParticle(Particle& p, bool draw = true);
+// when it leaves the inside of the strip (2..638, 2..198). Returns whether it still lives. Made
+// for every particle in every turn of an effect, so it is expanded where it is called.
+inline bool MoveParticle(Particle& p, bool draw = true) {
+  if (draw) platform::SetPixel(p.px, p.py, 0);
+  p.px = static_cast<i16>(p.px + p.vx);
+  p.py = static_cast<i16>(p.py + p.vy);
+  if (p.py < 2 || p.py > 198) p.px = kDeadParticle;
+  if (p.px < 2 || p.px > 638) p.px = kDeadParticle;
+  return p.px != kDeadParticle;
+}
 
 }  // namespace zem
