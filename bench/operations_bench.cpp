@@ -94,6 +94,18 @@ void ChargeBeamsBench(benchmark::State& state) {
 }
 BENCHMARK(ChargeBeamsBench);
 
+// A ship's shield erased and drawn again, as every step of a battle does it: two circles of
+// radius 14 wholly on the screen.
+void ShieldCircleBench(benchmark::State& state) {
+  benchdata::StartViewer();
+  for (auto _ : state) {
+    platform::Circle(33, 90, 14, 0);
+    platform::Circle(33, 90, 14, 13);
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(ShieldCircleBench);
+
 // The framebuffer's raw store rate: a filled box over the whole screen.
 void PixelStoreBench(benchmark::State& state) {
   benchdata::StartViewer();

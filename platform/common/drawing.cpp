@@ -147,24 +147,41 @@ void WalkOnScreen(int start, int majorStride, int minorStride, int length, int m
 }
 
 // A circle wholly on the screen (so its radius is below 320) about the pixel at index `centre`:
-// its eight mirrored points in each column of the octant, stored by index; returns the pixels
-// stored.
+// its eight mirrored points in each column of the octant, stored through pointers to the four
+// rows they lie on; returns the pixels stored.
 template <bool kDarken>
 int64_t CircleOnScreen(int centre, int r, uint8_t attribute) {
-  uint8_t* pixels = internal::screen.pixels;
+  uint8_t* const pixels = internal::screen.pixels;
+  uint8_t* const middle = pixels + centre;
+  const auto plot = [&](uint8_t* at) {
+    if constexpr (kDarken) internal::Darken(static_cast<int>(at - pixels));
+    *at = attribute;
+  };
   int64_t stored = 0;
   int x = 0, y = r;
+  // x * x + y * y - y - r * r, kept as x and y step: the row steps inwards when it is not
+  // negative, as the walk of a clipped circle decides it.
+  int excess = -r;
+  // The rows y below and above the centre hold the points x to either side, the rows x the
+  // points y to either side; they move with x and y.
+  uint8_t* belowY = middle + r * kScreenWidth;
+  uint8_t* aboveY = middle - r * kScreenWidth;
+  uint8_t* belowX = middle;
+  uint8_t* aboveX = middle;
   while (x <= y) {
-    const int yRows = y * kScreenWidth, xRows = x * kScreenWidth;
-    const auto plot = [&](int offset) {
-      if constexpr (kDarken) internal::Darken(centre + offset);
-      pixels[centre + offset] = attribute;
-    };
-    plot(x + yRows), plot(-x + yRows), plot(x - yRows), plot(-x - yRows);
-    plot(y + xRows), plot(-y + xRows), plot(y - xRows), plot(-y - xRows);
+    plot(belowY + x), plot(belowY - x), plot(aboveY + x), plot(aboveY - x);
+    plot(belowX + y), plot(belowX - y), plot(aboveX + y), plot(aboveX - y);
     stored += 8;
     ++x;
-    if (x * x + y * y - y >= r * r) --y;
+    belowX += kScreenWidth;
+    aboveX -= kScreenWidth;
+    excess += 2 * x - 1;
+    if (excess >= 0) {
+      excess -= 2 * y - 2;
+      --y;
+      belowY -= kScreenWidth;
+      aboveY += kScreenWidth;
+    }
   }
   return stored;
 }

@@ -225,6 +225,25 @@ TEST_F(DrawingTest, ACircleAtTheEdgeIsTheOnScreenPartOfTheSameCircle) {
   EXPECT_TRUE(CircleAt(-40000, 240, 30000).empty());
 }
 
+// A circle wholly on the screen is stored by a walk of its own; one that crosses an edge is
+// walked point by point and clipped. For every radius a circle can have on the screen, the two
+// give the same points: cut at the left edge and at the bottom edge.
+TEST_F(DrawingTest, EveryRadiusGivesTheSamePointsWhollyOnTheScreenAndClipped) {
+  for (int r = 0; r < kScreenHeight / 2; ++r) {
+    SCOPED_TRACE(r);
+    const Pixels whole = CircleAt(320, 240, r);
+    Pixels cutLeft, cutBelow;
+    for (const auto& [x, y] : whole) {
+      const int leftX = x - 320 + r - 2;
+      const int belowY = y - 240 + kScreenHeight - 1 - r + 2;
+      if (leftX >= 0) cutLeft.emplace(leftX, y);
+      if (belowY < kScreenHeight) cutBelow.emplace(x, belowY);
+    }
+    EXPECT_EQ(CircleAt(r - 2, 240, r), cutLeft);
+    EXPECT_EQ(CircleAt(320, kScreenHeight - 1 - r + 2, r), cutBelow);
+  }
+}
+
 TEST_F(DrawingTest, SetPixelMovesTheCurrentPointAlsoOffTheScreenAndColoursUseTheirLowBits) {
   platform::SetPixel(-4, 900, 5);
   EXPECT_EQ(platform::CurrentPoint().x, -4);

@@ -1,6 +1,8 @@
 // One step of the combat loop. The order of the work, and of the draws in it, is the course of
 // the battle: one draw more or less changes every later event.
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/platform.h"
 #include "viewer/combat/beams.h"
@@ -14,13 +16,26 @@
 namespace zem {
 namespace {
 
+// The highest charge of beams 1 to `beams`, looked at without stopping early.
+i16 HighestCharge(const SideView& me, int beams) {
+  i16 highest = std::numeric_limits<i16>::min();
+  for (int i = 1; i <= beams; ++i) highest = std::max(highest, me.beamCharge[i]);
+  return highest;
+}
+
 // Each beam tests for a shot with its own draw, whether or not it is charged: a beam charged
 // above `chargeAbove` whose draw (1, 20) is below `drawBelow` fires with `shot`. The walk is
-// held locally, written back before a shot and read again after it.
+// held locally, written back before a shot and read again after it. While no beam is charged
+// above `chargeAbove` none can fire, so only the draws are made: the walk moves on by one a beam
+// (drawn one by one when somebody watches them).
 void TestBeams(Side side, int chargeAbove, int drawBelow, void (*shot)(Side, i16)) {
   const SideView& me = SideOf(side);
   const int beams = CountInTable(me.beamCount, kBeamSlots);
   RandomRun run;
+  if (randomDrawObserver == nullptr && HighestCharge(me, beams) <= chargeAbove) {
+    run.Skip(beams);
+    return;
+  }
   for (int i = 1; i <= beams; ++i) {
     const i16 r = run.Draw(1, 20);
     if (me.beamCharge[i] > chargeAbove && r < drawBelow) {

@@ -2,6 +2,7 @@
 // the combatants' centre line and is never given a fighter.
 #include "viewer/combat/fighters.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -136,14 +137,19 @@ bool BothFree(int slot) {
   return leftFighterState[slot] <= kFree && rightFighterState[slot] <= kFree;
 }
 
-// Both sides' slots in one pass without stopping early, which the compiler can do many at once.
+// The largest state of a side's slots, a fighter in flight when it is above free. Taken without
+// stopping early, as a run of sixteen slots and a run of four, so that the compiler compares the
+// sixteen at once.
+i16 LargestState(const std::array<i16, kFighterSlots + 1>& states) {
+  static_assert(kFighterSlots == 20);
+  i16 largest = kFree;
+  for (int s = 1; s <= 16; ++s) largest = std::max(largest, states[s]);
+  for (int s = 17; s <= 20; ++s) largest = std::max(largest, states[s]);
+  return largest;
+}
+
 bool NoneInFlight() {
-  bool any = false;
-  for (int s = 1; s <= kFighterSlots; ++s) {
-    any |= leftFighterState[s] > kFree;
-    any |= rightFighterState[s] > kFree;
-  }
-  return !any;
+  return std::max(LargestState(leftFighterState), LargestState(rightFighterState)) <= kFree;
 }
 
 // One bit of 64 for an x position, the same for equal positions: a mask of these tells at once
@@ -174,10 +180,7 @@ void LaunchFighter(Side side) {
 }
 
 bool FightersInFlight(Side side) {
-  const SideView& me = SideOf(side);
-  bool any = false;
-  for (int s = 1; s <= kFighterSlots; ++s) any |= me.fighterState[s] > kFree;
-  return any;
+  return LargestState(SideOf(side).fighterState) > kFree;
 }
 
 void StepFighters() {
