@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "viewer/combat/beams.h"
 #include "viewer/combat/combat.h"
+#include "viewer/combat/figures.h"
 #include "viewer/combat/hits.h"
 #include "viewer/combat/random.h"
 #include "viewer/combat/status.h"
@@ -76,6 +77,20 @@ void UpdateStatusBench(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(UpdateStatusBench)->ArgName("planet")->Arg(0)->Arg(1);
+
+// Both ship markers, as UpdateStatus draws them after every shot and every step: the pen's
+// pixel and three short lines each (an upright back edge and two diagonals).
+void ShipMarkersBench(benchmark::State& state) {
+  benchdata::StartViewer();
+  zem::BattleRecord = benchdata::HeavyBattle();
+  zem::SetUpCombat();
+  for (auto _ : state) {
+    zem::DrawShip(zem::Side::kLeft);
+    zem::DrawShip(zem::Side::kRight);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(ShipMarkersBench);
 
 // One charging pass over ten beams a side with their bars, on the combat screen (its text cells
 // known, as in a battle): forty two-row boxes.

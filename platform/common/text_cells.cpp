@@ -86,6 +86,47 @@ void PaintCell(int row, int column, uint8_t code) {
   }
 }
 
+// Four characters spread over the low bytes of four 16-bit keys, the first in the lowest, as
+// four neighbouring cells' keys lie in memory.
+uint64_t SpreadToKeys(uint32_t four) {
+  uint64_t spread = four;
+  spread = (spread | (spread << 16)) & 0x0000FFFF0000FFFF;
+  spread = (spread | (spread << 8)) & 0x00FF00FF00FF00FF;
+  return spread;
+}
+
+// Whether every character of `bytes` would land in the current row on a cell that still holds
+// it in the current ink: the status panels' figures, written again in every step, mostly do.
+// The cells are compared four at a time, as one word of keys, the last four overlapping the
+// ones before; a shorter text cell by cell.
+bool AllCellsHold(std::string_view bytes) {
+  static_assert(std::endian::native == std::endian::little, "cell k's key is word lane k");
+  const std::size_t size = bytes.size();
+  const std::size_t room = static_cast<std::size_t>(kTextColumns - text.column + 1);
+  if (size > room) return false;
+  const auto ink = static_cast<uint16_t>(0x8000 | internal::AttributeOf(text.colour) << 8);
+  const uint16_t* keys = &internal::cellKeys[text.row - 1][text.column - 1];
+  const char* chars = bytes.data();
+  if (size >= 4) {
+    const uint64_t inkOfFour = uint64_t{0x0001000100010001} * ink;
+    const auto fourDiffer = [&](std::size_t k) {
+      uint32_t four;
+      std::memcpy(&four, chars + k, sizeof four);
+      uint64_t held;
+      std::memcpy(&held, keys + k, sizeof held);
+      return held ^ (SpreadToKeys(four) | inkOfFour);
+    };
+    uint64_t differs = fourDiffer(size - 4);
+    for (std::size_t k = 0; k + 4 < size; k += 4) differs |= fourDiffer(k);
+    return differs == 0;
+  }
+  const auto oneDiffers = [&](std::size_t k) {
+    return keys[k] ^ static_cast<uint16_t>(ink | static_cast<uint8_t>(chars[k]));
+  };
+  if (size >= 2) return (oneDiffers(0) | oneDiffers(1) | oneDiffers(size - 1)) == 0;
+  return size == 0 || oneDiffers(0) == 0;
+}
+
 }  // namespace
 
 void internal::ResetTextCells() {
@@ -108,22 +149,6 @@ int TextRow() {
 }
 int TextColumn() {
   return text.column;
-}
-
-// Whether every character of `bytes` would land in the current row on a cell that still holds
-// it in the current ink: the status panels' figures, written again in every step, mostly do.
-bool AllCellsHold(std::string_view bytes) {
-  const std::size_t room = static_cast<std::size_t>(kTextColumns - text.column + 1);
-  if (bytes.size() > room) return false;
-  const uint16_t ink = internal::AttributeOf(text.colour);
-  const uint16_t* keys = &internal::cellKeys[text.row - 1][text.column - 1];
-  uint16_t differs = 0;
-  for (std::size_t k = 0; k < bytes.size(); ++k) {
-    const auto painted =
-        static_cast<uint16_t>(0x8000 | (ink << 8) | static_cast<uint8_t>(bytes[k]));
-    differs |= keys[k] ^ painted;
-  }
-  return differs == 0;
 }
 
 void TextWrite(std::string_view bytes) {

@@ -71,6 +71,25 @@ TEST_F(Status, FiguresCarryTheirTailsAndClearWhatWasThere) {
   EXPECT_EQ(zemtest::CellText(18, 66, 7), " 9 %   ");
 }
 
+// The panels keep the text each figure was last made into; what shows is still the value of the
+// moment, after the value comes back to an earlier one and after the panel is drawn over.
+TEST_F(Status, FiguresShowTheirValueAfterItComesBackAndAfterThePanelIsDrawnOver) {
+  BattleRecord.leftShield = 100;
+  zem::UpdateStatus();
+  BattleRecord.leftShield = 99;
+  zem::UpdateStatus();
+  BattleRecord.leftShield = 100;
+  zem::UpdateStatus();
+  EXPECT_EQ(zemtest::CellText(17, 27, 8), " 100    ");
+  zem::leftX = 305;
+  zem::rightX = 335;
+  zem::UpdateStatus();
+  platform::FilledBox(0, 176, 639, 335, 0);
+  zem::UpdateStatus();
+  EXPECT_EQ(zemtest::CellText(17, 27, 8), " 100    ");
+  EXPECT_EQ(zemtest::CellText(12, 33, 21), "[ 3000 meters ]      ");
+}
+
 TEST_F(Status, FiguresThatAreNotShown) {
   BattleRecord.isPlanet = 1;
   BattleRecord.rightCrew = 77;

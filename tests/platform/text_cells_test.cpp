@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/common/cp437_font.h"
@@ -153,6 +154,41 @@ TEST(TextCellsRepaint, ACellDrawnOverIsPaintedAgain) {
     platform::TextLocate(12, 40);
     platform::TextWrite("M");
     EXPECT_EQ(Cell(12, 40), painted) << c.what;
+  }
+  platform::pacing::SetMode(platform::pacing::Mode::kModel);
+}
+
+// A text written again over itself with one character changed, at any place (the held check
+// goes four cells at a time, the last four overlapping, and cell by cell in shorter texts), or in
+// another ink, shows the change.
+TEST(TextCellsRepaint, AChangeAtAnyPlaceOfATextWrittenAgainShows) {
+  platform::pacing::SetMode(platform::pacing::Mode::kOff);
+  for (const std::string text : {"A", "AB", "ABC", "ABCD", "ABCDE", "ABCDEFGHI"}) {
+    for (std::size_t place = 0; place <= text.size(); ++place) {
+      SCOPED_TRACE(text + " changed at " + std::to_string(place));
+      platform::PlatformStartRun();
+      platform::ScreenSelectMode();
+      // What the changed text should show, painted on a clean row.
+      std::string changed = text;
+      int ink = 11;
+      if (place < text.size()) {
+        changed[place] = 'x';
+      } else {
+        ink = 12;  // past the last place: the same characters in another ink
+      }
+      platform::TextSetColour(ink);
+      platform::TextLocate(2, 33);
+      platform::TextWrite(changed);
+      platform::TextSetColour(11);
+      platform::TextLocate(12, 33);
+      platform::TextWrite(text);
+      platform::TextSetColour(ink);
+      platform::TextLocate(12, 33);
+      platform::TextWrite(changed);
+      for (int k = 0; k < static_cast<int>(text.size()); ++k) {
+        EXPECT_EQ(Cell(12, 33 + k), Cell(2, 33 + k)) << "cell " << k;
+      }
+    }
   }
   platform::pacing::SetMode(platform::pacing::Mode::kModel);
 }

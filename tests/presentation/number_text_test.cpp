@@ -31,6 +31,9 @@ TEST(NumberText, SignPlaceDigitsAndTrailingBlankOverTheWholeRange) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(FormatNumberBare(c.value), c.bare);
     EXPECT_EQ(FormatNumber(c.value), c.bare + " ");
+    char text[kLongestNumberText];
+    EXPECT_EQ(std::string(text, FormatNumberInto(c.value, false, text)), c.bare);
+    EXPECT_EQ(std::string(text, FormatNumberInto(c.value, true, text)), c.bare + " ");
   }
 }
 

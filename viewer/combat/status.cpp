@@ -16,11 +16,37 @@
 namespace zem {
 namespace {
 
+// The text a figure's number was last made into. The panels write every figure again after
+// every shot and every step, and most values have not changed since, so a figure's text is made
+// again only when its value has.
+struct FigureText {
+  bool made = false;
+  i32 value = 0;
+  char text[kLongestNumberText] = {};
+  std::size_t length = 0;
+
+  std::string_view Of(i32 wanted, bool trailingBlank) {
+    if (!made || value != wanted) {
+      length = FormatNumberInto(wanted, trailingBlank, text);
+      value = wanted;
+      made = true;
+    }
+    return std::string_view(text, length);
+  }
+};
+
+// One per figure place: rows 17 to 20 of both panels.
+constexpr int kFirstFigureRow = 17;
+constexpr int kFigureRows = 4;
+FigureText figureTexts[kFigureRows][2];
+FigureText rangeText;
+
 // A figure: its number with the trailing blank, then its row's tail, which clears what a longer
 // earlier figure left behind.
-void WriteFigure(int row, int column, i16 value, std::string_view tail) {
-  platform::TextLocate(row, column);
-  platform::TextWrite(FormatNumber(value));  // at most 7 characters: kept inside the string
+void WriteFigure(int row, const SideView& me, i16 value, std::string_view tail) {
+  FigureText& shown = figureTexts[row - kFirstFigureRow][me.side == Side::kRight ? 1 : 0];
+  platform::TextLocate(row, me.figureColumn);
+  platform::TextWrite(shown.Of(value, true));
   platform::TextWrite(tail);
 }
 
@@ -33,7 +59,7 @@ void WriteRangeLine() {
     length += part.size();
   };
   append("[");
-  append(FormatNumberBare(distance));
+  append(rangeText.Of(distance, false));
   append("00 meters ]     ");
   platform::TextLocate(12, 33);
   platform::TextSetColour(12);
@@ -63,13 +89,15 @@ void UpdateStatus() {
   platform::TextSetColour(11);
   const SideView& left = SideOf(Side::kLeft);
   const SideView& right = SideOf(Side::kRight);
-  for (const SideView& me : {left, right}) WriteFigure(17, me.figureColumn, me.shield, "   ");
-  for (const SideView& me : {left, right}) WriteFigure(18, me.figureColumn, me.damage, "%   ");
-  WriteFigure(19, left.figureColumn, left.crew, "   ");
+  // The views by address: a braced list of views would copy both in every call.
+  const SideView* const both[] = {&left, &right};
+  for (const SideView* me : both) WriteFigure(17, *me, me->shield, "   ");
+  for (const SideView* me : both) WriteFigure(18, *me, me->damage, "%   ");
+  WriteFigure(19, left, left.crew, "   ");
   // A planet's defenders are not shown.
-  if (r.isPlanet == 0) WriteFigure(19, right.figureColumn, right.crew, "   ");
-  for (const SideView& me : {left, right}) {
-    if (me.launcherCount > 0 || me.bayCount > 0) WriteFigure(20, me.figureColumn, me.ammo, "  ");
+  if (r.isPlanet == 0) WriteFigure(19, right, right.crew, "   ");
+  for (const SideView* me : both) {
+    if (me->launcherCount > 0 || me->bayCount > 0) WriteFigure(20, *me, me->ammo, "  ");
   }
 }
 

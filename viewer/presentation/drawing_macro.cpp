@@ -71,8 +71,10 @@ void ReadMoves(std::string_view text, Take take) {
   }
 }
 
-// One move from the pen; a screen that keeps no pixels is given no lines.
-void Run(const Move& move, platform::Point& pen, bool draw) {
+// One move from the pen; a screen that keeps no pixels is given no lines. Expanded where the
+// figure is replayed: most figures are three short lines, and a call for each move cost about a
+// tenth of drawing the ship markers.
+[[gnu::always_inline]] inline void Run(const Move& move, platform::Point& pen, bool draw) {
   const platform::Point to{Bounded(pen.x + move.dx), Bounded(pen.y + move.dy)};
   if (draw && move.draw) platform::Line(pen.x, pen.y, to.x, to.y, move.colour);
   if (move.follow) pen = to;

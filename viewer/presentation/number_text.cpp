@@ -5,8 +5,8 @@
 namespace zem {
 namespace {
 
-// The sign place and the digits into `out` (at least 12 characters), then `tail` blanks; returns
-// the length. The status panels write these in every combat step, so no temporary is made.
+// The sign place and the digits into `out` (at least 11 + tail characters), then `tail` blanks;
+// returns the length.
 std::size_t Compose(i32 value, char* out, int tail) {
   const uint32_t magnitude =
       value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
@@ -24,6 +24,10 @@ std::size_t Compose(i32 value, char* out, int tail) {
 }
 
 }  // namespace
+
+std::size_t FormatNumberInto(i32 value, bool trailingBlank, char* out) {
+  return Compose(value, out, trailingBlank ? 1 : 0);
+}
 
 std::string FormatNumberBare(i32 value) {
   char text[16];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "viewer/core/state.h"
@@ -11,5 +12,12 @@ namespace zem {
 std::string FormatNumber(i32 value);
 // The same without the trailing blank (the range line's number).
 std::string FormatNumberBare(i32 value);
+
+// The longest text FormatNumberInto writes: the sign place, ten digits and the trailing blank.
+constexpr std::size_t kLongestNumberText = 12;
+// FormatNumber's text into `out` (at least kLongestNumberText characters), with the trailing
+// blank when `trailingBlank`; returns its length. The status panels write their figures in every
+// step and keep the text they made, so this makes no temporary.
+std::size_t FormatNumberInto(i32 value, bool trailingBlank, char* out);
 
 }  // namespace zem
