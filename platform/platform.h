@@ -215,5 +215,8 @@ Failure ReplaceProgram(std::string_view name);
 // The free-running random source: uniform single-precision reals in [0, 1), never reseeded
 // within a run, the same sequence every run.
 float RandomReal();
+// The next `count` reals of the source into `reals`, the same values in the same order as
+// `count` calls of RandomReal: for the effects that take many at once.
+void RandomReals(float* reals, int count);
 
 }  // namespace platform

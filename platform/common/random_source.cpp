@@ -13,12 +13,22 @@ constexpr uint64_t kMultiplier = 6364136223846793005ULL;
 
 uint64_t state = kSeed;
 
-uint32_t Next32() {
-  const uint64_t old = state;
-  state = old * kMultiplier + kIncrement;
+// The output of the state before a step: its high bits, permuted by a rotation.
+uint32_t Output(uint64_t old) {
   const auto xorShifted = static_cast<uint32_t>(((old >> 18) ^ old) >> 27);
   const auto rotation = static_cast<uint32_t>(old >> 59);
   return (xorShifted >> rotation) | (xorShifted << ((32 - rotation) & 31));
+}
+
+uint32_t Next32() {
+  const uint64_t old = state;
+  state = old * kMultiplier + kIncrement;
+  return Output(old);
+}
+
+// The top 24 bits fill a float's mantissa exactly, so the result is below 1.
+float RealOf(uint32_t bits) {
+  return static_cast<float>(bits >> 8) * (1.0f / 16777216.0f);
 }
 
 }  // namespace
@@ -28,8 +38,18 @@ void internal::ResetRandomSource() {
 }
 
 float RandomReal() {
-  // The top 24 bits fill a float's mantissa exactly, so the result is below 1.
-  return static_cast<float>(Next32() >> 8) * (1.0f / 16777216.0f);
+  return RealOf(Next32());
+}
+
+// The state is held in a register for the whole run of values and stored once.
+void RandomReals(float* reals, int count) {
+  uint64_t held = state;
+  for (int k = 0; k < count; ++k) {
+    const uint64_t old = held;
+    held = old * kMultiplier + kIncrement;
+    reals[k] = RealOf(Output(old));
+  }
+  state = held;
 }
 
 }  // namespace platform

@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <vector>
 
+#include "platform/common/pacing.h"
 #include "platform/platform.h"
 #include "tests/combat/combat_fixture.h"
 #include "tests/support/screen_fixtures.h"
@@ -117,6 +122,89 @@ TEST_F(Effects, DebrisOfAShipOnTheStrip) {
   // The walk goes on where the debris left it.
   const zem::i32 index = zem::randomIndex;
   EXPECT_EQ(index, static_cast<zem::i32>((draws - 1) % 119 + 1));
+}
+
+// What a ship's debris leaves behind, as far as anything after it can tell: the screen, the
+// walk, the draw count, the pacing clock and the frames it presented on the way.
+struct DebrisOutcome {
+  std::vector<uint8_t> screen;
+  zem::i32 index = 0;
+  int64_t draws = 0;
+  double seconds = 0;
+  int64_t pixels = 0;
+  int64_t frames = 0;
+  std::size_t framesHash = 0;
+  platform::Point current;
+};
+
+DebrisOutcome DebrisOf(Side side, zem::i32 seed, bool watched, bool pixelsKept) {
+  combattest::StartRun();
+  platform::SetPixelsKept(pixelsKept);
+  BattleRecord = combattest::QuietShips();
+  zem::leftX = side == Side::kLeft ? 20 : 305;
+  zem::rightX = 335;
+  platform::FilledBox(0, 0, 639, 199, 5);
+  DebrisOutcome out;
+  namespace pacing = platform::pacing;
+  // Frames fall due by the clock, as in the player's run.
+  pacing::SetMode(pacing::Mode::kModel);
+  pacing::SetFrameObserver([&out](const uint8_t* attributes, const int32_t*, double) {
+    ++out.frames;
+    const std::string_view frame(reinterpret_cast<const char*>(attributes),
+                                 platform::kScreenWidth * platform::kScreenHeight);
+    out.framesHash = out.framesHash * 31 + std::hash<std::string_view>{}(frame);
+  });
+  zem::SeedRandom(seed);
+  const int64_t drawsBefore = zem::randomDrawsMade;
+  {
+    std::optional<combattest::DrawLog> log;
+    if (watched) log.emplace();
+    zem::DrawShipDebris(side);
+  }
+  pacing::SetFrameObserver({});
+  pacing::SetMode(pacing::Mode::kOff);
+  out.draws = zem::randomDrawsMade - drawsBefore;
+  out.index = zem::randomIndex;
+  out.seconds = pacing::VirtualSeconds();
+  out.pixels = pacing::PixelsWritten();
+  out.current = platform::CurrentPoint();
+  const uint8_t* screen = platform::Framebuffer();
+  out.screen.assign(screen, screen + platform::kScreenWidth * platform::kScreenHeight);
+  platform::SetPixelsKept(true);
+  return out;
+}
+
+// Nobody watching the draws lets the debris take them from a table; the particles, their
+// pixels, the clock's charges, the frames and the walk must come out as when every draw is
+// watched. Seeds put the walk's wrap at different particles; the left ship's debris runs into
+// the strip's edge early.
+TEST_F(Effects, DebrisUnwatchedEndsAsDebrisWatched) {
+  struct Case {
+    Side side;
+    zem::i32 seed;
+    bool pixelsKept;
+  };
+  const Case cases[] = {{Side::kRight, 0, true},   {Side::kRight, 37, true},
+                        {Side::kRight, 118, true}, {Side::kRight, 500, true},
+                        {Side::kLeft, -1, true},   {Side::kLeft, 90, true},
+                        {Side::kRight, 37, false}, {Side::kLeft, 5, false}};
+  for (const Case& c : cases) {
+    const DebrisOutcome watched = DebrisOf(c.side, c.seed, true, c.pixelsKept);
+    const DebrisOutcome unwatched = DebrisOf(c.side, c.seed, false, c.pixelsKept);
+    const auto side = c.side == Side::kLeft ? "left" : "right";
+    EXPECT_GT(watched.draws, 480) << side << " " << c.seed;
+    EXPECT_EQ(unwatched.draws, watched.draws) << side << " " << c.seed;
+    EXPECT_EQ(unwatched.index, watched.index) << side << " " << c.seed;
+    EXPECT_TRUE(unwatched.screen == watched.screen) << side << " " << c.seed;
+    if (!c.pixelsKept) continue;
+    EXPECT_GT(watched.frames, 0) << side << " " << c.seed;
+    EXPECT_EQ(unwatched.frames, watched.frames) << side << " " << c.seed;
+    EXPECT_EQ(unwatched.framesHash, watched.framesHash) << side << " " << c.seed;
+    EXPECT_EQ(unwatched.seconds, watched.seconds) << side << " " << c.seed;
+    EXPECT_EQ(unwatched.pixels, watched.pixels) << side << " " << c.seed;
+    EXPECT_EQ(unwatched.current.x, watched.current.x) << side << " " << c.seed;
+    EXPECT_EQ(unwatched.current.y, watched.current.y) << side << " " << c.seed;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "viewer/combat/debris.h"
 
 #include <array>
+#include <cstdint>
 
 #include "platform/platform.h"
 #include "viewer/combat/combat.h"
@@ -41,6 +42,12 @@ const std::array<TurnChange, random_detail::kTableSize + 1>& TurnChanges() {
   return changes;
 }
 
+// Where the walk stands four draws on from `position` (1..119), as RandomRun counts positions.
+i32 FourDrawsOn(i32 position) {
+  const i32 next = position + 4;
+  return next > random_detail::kTableSize ? next - random_detail::kTableSize : next;
+}
+
 }  // namespace
 
 void DrawShipDebris(Side side) {
@@ -48,9 +55,8 @@ void DrawShipDebris(Side side) {
   const i16 shipX = SideOf(side).x;
   DrawExplosion(shipX, 95);
   DrawExplosion(shipX, 85);
-  std::array<Particle, 81> particles{};
-  for (int k = 1; k <= 80; ++k) {
-    Particle& p = particles[k];
+  std::array<Particle, 80> particles{};
+  for (Particle& p : particles) {
     p.px = shipX;
     p.py = 90;
     p.vx = RandomDraw(2, 6);
@@ -58,40 +64,53 @@ void DrawShipDebris(Side side) {
   }
   PlayMusicMacro(literals::kDestructionMusic);
   // A particle alive at the start of its turn makes its four draws, also when it dies in that
-  // turn; an already dead one makes none. Survivors of the last step stay drawn. On a screen that
-  // keeps no pixels the particles still move, for their draws, but are not drawn.
-  if (platform::PixelsKept() || randomDrawObserver != nullptr) {
-    for (int t = 1; t <= 500; ++t) {
+  // turn; a dead one makes none and is dropped from the list of the living. Survivors of the last
+  // step stay drawn. While somebody watches the draws, each is made where it always is, between
+  // the particle's pixels, and the pixels are set also on a screen that keeps none. Otherwise
+  // each turn's four draws are taken from the table of their changes, with the walk held locally
+  // and moved on by all of them at the end: nothing that draws or paces the particles looks at
+  // the walk. A screen that keeps no pixels then only moves the particles, and only while one
+  // lives.
+  const bool watched = randomDrawObserver != nullptr;
+  const bool drawn = platform::PixelsKept() || watched;
+  const auto& changes = TurnChanges();
+  RandomRun run;
+  i32 position = run.Position();
+  int turns = 0;
+  // The numbers of the living particles, in their order.
+  std::array<uint8_t, 80> living{};
+  for (std::size_t k = 0; k < living.size(); ++k) living[k] = static_cast<uint8_t>(k);
+  int alive = 80;
+  for (int t = 1; t <= 500; ++t) {
+    if (drawn) {
       platform::AnimationStep();
-      for (int k = 1; k <= 80; ++k) {
-        Particle& p = particles[k];
-        if (p.px == kDeadParticle) continue;
-        if (MoveParticle(p)) platform::SetPixel(p.px, p.py, 15);
-        if (RandomDraw(1, 100) > 80) p.vx = static_cast<i16>(p.vx + 1);
-        if (RandomDraw(1, 100) < 30) p.vx = static_cast<i16>(p.vx - 1);
-        if (RandomDraw(1, 100) > 80) p.vy = static_cast<i16>(p.vy + 1);
-        if (RandomDraw(1, 100) < 30) p.vy = static_cast<i16>(p.vy - 1);
-      }
+    } else if (alive == 0) {
+      break;
     }
-  } else {
-    // Nothing is drawn and nobody watches the draws: the same motion and the same draws, with
-    // the walk held locally and each turn's four draws taken from the table of their changes, up
-    // to the step in which the last particle dies.
-    const auto& changes = TurnChanges();
-    RandomRun run;
-    int alive = 80;
-    for (int t = 1; t <= 500 && alive > 0; ++t) {
-      for (int k = 1; k <= 80; ++k) {
-        Particle& p = particles[k];
-        if (p.px == kDeadParticle) continue;
-        if (!MoveParticle(p, false)) --alive;
-        const TurnChange change = changes[static_cast<std::size_t>(run.Position())];
-        run.Skip(4);
+    int kept = 0;
+    for (int k = 0; k < alive; ++k) {
+      const std::size_t number = living[static_cast<std::size_t>(k)];
+      Particle& p = particles[number];
+      const bool lives = MoveParticle(p, drawn);
+      if (lives && drawn) platform::SetPixel(p.px, p.py, 15);
+      if (watched) {
+        if (run.Draw(1, 100) > 80) p.vx = static_cast<i16>(p.vx + 1);
+        if (run.Draw(1, 100) < 30) p.vx = static_cast<i16>(p.vx - 1);
+        if (run.Draw(1, 100) > 80) p.vy = static_cast<i16>(p.vy + 1);
+        if (run.Draw(1, 100) < 30) p.vy = static_cast<i16>(p.vy - 1);
+      } else {
+        const TurnChange change = changes[static_cast<std::size_t>(position)];
+        position = FourDrawsOn(position);
+        ++turns;
         p.vx = static_cast<i16>(p.vx + change.vx);
         p.vy = static_cast<i16>(p.vy + change.vy);
       }
+      if (lives) living[static_cast<std::size_t>(kept++)] = static_cast<uint8_t>(number);
     }
+    alive = kept;
   }
+  run.Skip(4 * turns);
+  run.Finish();
   platform::FilledBox(shipX - 10, 80, shipX + 10, 100, 0);
 }
 

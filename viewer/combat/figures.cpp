@@ -1,5 +1,7 @@
 #include "viewer/combat/figures.h"
 
+#include <array>
+
 #include "platform/platform.h"
 #include "viewer/combat/sides.h"
 #include "viewer/presentation/effects.h"
@@ -62,12 +64,17 @@ void DrawShieldCircle(Side side, int colour) {
 // asked either.
 void FlickerPicture(Side side) {
   if (!platform::PixelsKept()) return;
+  // The round's fifteen values, taken from the source at once: red, blue and green of each
+  // attribute in turn.
+  std::array<float, 15> reals{};
+  platform::RandomReals(reals.data(), static_cast<int>(reals.size()));
   const int first = SideOf(side).pictureAttribute;
-  for (int a = first; a < first + 5; ++a) {
-    const i32 red = CosmeticRandom(1, 60);
-    const i32 blue = CosmeticRandom(1, 60);
-    const i32 green = CosmeticRandom(1, 60);
-    platform::SetPaletteAttribute(a, red + 256 * green + 65536 * blue);
+  for (int k = 0; k < 5; ++k) {
+    const float* r = &reals[static_cast<std::size_t>(3 * k)];
+    const i32 red = CosmeticValue(1, 60, r[0]);
+    const i32 blue = CosmeticValue(1, 60, r[1]);
+    const i32 green = CosmeticValue(1, 60, r[2]);
+    platform::SetPaletteAttribute(first + k, red + 256 * green + 65536 * blue);
   }
 }
 

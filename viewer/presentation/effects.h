@@ -2,11 +2,27 @@
 // source.
 #pragma once
 
+#include <cstdlib>
+
+#include "platform/platform.h"
 #include "viewer/core/battle_record.h"
 
 namespace zem {
 
-// lo + floor(|hi - lo| x r) for the next real r of the free-running source.
+// lo + floor(|hi - lo| x r) for a real r of the free-running source. The spread |hi - lo| is
+// taken exactly (the callers' bounds are small), the product with the real is formed in double
+// precision and floored, so hi itself never comes when hi > lo. The product is never negative,
+// so the floor is the conversion's truncation. Made for every colour of a flicker, so it is
+// expanded where it is called.
+inline i16 CosmeticValue(i16 lo, i16 hi, float r) {
+  const int spread = std::abs(static_cast<int>(hi) - static_cast<int>(lo));
+  const int offset = static_cast<int>(static_cast<double>(spread) * static_cast<double>(r));
+  return static_cast<i16>(static_cast<int>(lo) + offset);
+}
+
+// CosmeticValue of the next real of the free-running source. Its values only colour and place
+// what is drawn: on a screen that keeps no pixels nothing shows them, so the source is left
+// alone and lo comes back.
 i16 CosmeticRandom(i16 lo, i16 hi);
 void DrawExplosion(i16 x, i16 y);
 
@@ -20,7 +36,15 @@ struct Particle {
 };
 
 // Moves a live particle one step: it is erased where it stood (unless `draw` is false), and dies
-// when it leaves the inside of the strip (2..638, 2..198). Returns whether it still lives.
-bool MoveParticle(Particle& p, bool draw = true);
+// when it leaves the inside of the strip (2..638, 2..198). Returns whether it still lives. Made
+// for every particle in every turn of an effect, so it is expanded where it is called.
+inline bool MoveParticle(Particle& p, bool draw = true) {
+  if (draw) platform::SetPixel(p.px, p.py, 0);
+  p.px = static_cast<i16>(p.px + p.vx);
+  p.py = static_cast<i16>(p.py + p.vy);
+  if (p.py < 2 || p.py > 198) p.px = kDeadParticle;
+  if (p.px < 2 || p.px > 638) p.px = kDeadParticle;
+  return p.px != kDeadParticle;
+}
 
 }  // namespace zem
