@@ -116,6 +116,10 @@ void Line(int x1, int y1, int x2, int y2, int colour);
 // Outline and filled box between two corners given in any order, corners included.
 void Box(int x1, int y1, int x2, int y2, int colour);
 void FilledBox(int x1, int y1, int x2, int y2, int colour);
+// A bar: FilledBox(left, top, right, bottom, colour), then over it
+// FilledBox(left, top, fillRight, bottom, fillColour). It leaves the same pixels, text cells and
+// phosphor, and makes the same two charges in the same order, as those two calls.
+void FilledBar(int left, int top, int right, int bottom, int colour, int fillRight, int fillColour);
 // Midpoint circle of the given radius (radius 0 is the centre pixel).
 void Circle(int centreX, int centreY, int radius, int colour);
 

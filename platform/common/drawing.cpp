@@ -274,6 +274,40 @@ void FilledBox(int x1, int y1, int x2, int y2, int colour) {
   pacing::ChargeDrawing(pacing::Work::kFill, int64_t{width} * rows);
 }
 
+// The two boxes are stored as one when nothing can tell them apart: no frame can fall due
+// between their charges (the pacing model is off), neither stores colour 0 while the phosphor is
+// kept, the bar lies wholly on the screen and the fill starts at its left edge and ends inside it.
+// Then the cells are forgotten once and each row is stored once, the fill and then the rest.
+void FilledBar(int left, int top, int right, int bottom, int colour, int fillRight,
+               int fillColour) {
+  const uint8_t attribute = AttributeOf(colour);
+  const uint8_t fillAttribute = AttributeOf(fillColour);
+  const bool darkens = internal::phosphorKept && (attribute == 0 || fillAttribute == 0);
+  const bool onePass = internal::pixelsKept && !pacing::framesPaced && !darkens && 0 <= left &&
+                       left <= fillRight && fillRight <= right && right <= kMaxX && 0 <= top &&
+                       top <= bottom && bottom <= kMaxY;
+  if (!onePass) {
+    FilledBox(left, top, right, bottom, colour);
+    FilledBox(left, top, fillRight, bottom, fillColour);
+    return;
+  }
+  const int width = right - left + 1;
+  const int fillWidth = fillRight - left + 1;
+  const int restWidth = width - fillWidth;
+  const int rows = bottom - top + 1;
+  internal::ForgetCells(left, top, right, bottom);
+  const internal::Bytes16 pattern = internal::PatternOf(attribute);
+  const internal::Bytes16 fillPattern = internal::PatternOf(fillAttribute);
+  uint8_t* at = internal::screen.pixels + top * kScreenWidth + left;
+  for (int row = 0; row < rows; ++row, at += kScreenWidth) {
+    internal::FillRun(at, fillPattern, fillWidth);
+    if (restWidth > 0) internal::FillRun(at + fillWidth, pattern, restWidth);
+  }
+  // No frame falls due while the pacing model is off: the two charges need no frame check.
+  pacing::ChargeKeptDrawing(pacing::Work::kFill, int64_t{width} * rows);
+  pacing::ChargeKeptDrawing(pacing::Work::kFill, int64_t{fillWidth} * rows);
+}
+
 void Circle(int centreX, int centreY, int radius, int colour) {
   if (!internal::pixelsKept) return pacing::ChargeDrawing(pacing::Work::kCircle, 0);
   // Circles larger than this are not drawn (no caller comes near it).

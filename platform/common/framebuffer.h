@@ -140,8 +140,11 @@ inline void Store16(uint8_t* at, Bytes16 pattern) {
     } else if (length >= 4) {
       std::memcpy(at, &pattern, 4);
       std::memcpy(at + length - 4, &pattern, 4);
-    } else {
-      for (int k = 0; k < length; ++k) at[k] = pattern[0];
+    } else if (length > 0) {
+      // One to three pixels: the first, the middle and the last cover them all.
+      at[0] = pattern[0];
+      at[length / 2] = pattern[0];
+      at[length - 1] = pattern[0];
     }
     return;
   }

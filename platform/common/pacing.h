@@ -108,16 +108,25 @@ inline constexpr double kFastForwardScale = 0.1;
 // Presents the frame when the clock has passed a frame time and waits for the wall clock.
 void FrameTimePassed();
 
-inline void ChargeDrawing(Work work, int64_t units) {
+// A drawing call's charge on a screen that keeps its pixels, with the frame check left to the
+// caller: the clock and the counters move as ChargeDrawing moves them.
+inline void ChargeKeptDrawing(Work work, int64_t units) {
   RunClock& run = runClock;
   ++run.activity;
-  // A screen that keeps no pixels has no frames to pace.
-  if (!platform::internal::pixelsKept) return;
   const Cost& cost = kCosts[static_cast<int>(work)];
   if (cost.draws) run.dirty = true;
   run.pixelsWritten += units * cost.pixelsPerUnit;
   const double seconds = cost.perCallSeconds + static_cast<double>(units) * cost.perUnitSeconds;
   run.clockSeconds += run.fastForward ? seconds * kFastForwardScale : seconds;
+}
+
+inline void ChargeDrawing(Work work, int64_t units) {
+  // A screen that keeps no pixels has no frames to pace.
+  if (!platform::internal::pixelsKept) {
+    ++runClock.activity;
+    return;
+  }
+  ChargeKeptDrawing(work, units);
   if (framesPaced) FrameTimePassed();
 }
 

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
+#include "platform/common/framebuffer.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 
@@ -193,6 +195,137 @@ TEST_F(PacingTest, NothingIsPresentedBeforeTheModeIsSelectedAndANewRunStartsTheC
   DrawFor(0.1);
   platform::ToneSilence(1);
   EXPECT_TRUE(frames.empty());
+}
+
+// A bar is its two filled boxes: the same pixels, phosphor, text cells, clock, counts and frames,
+// with the pacing model and without, with a frame observer and without, whether a frame falls due
+// between the two boxes or not. The beam bars (charges as a battle file may give them) and bars
+// off the screen, in colour 0 and with corners the other way round.
+TEST_F(PacingTest, ABarLeavesExactlyWhatItsTwoFilledBoxesLeave) {
+  struct Bar {
+    int left, top, right, bottom, colour, fillRight, fillColour;
+  };
+  std::vector<Bar> bars;
+  for (const int x0 : {100, 420}) {
+    for (const int top :
+         {372, 399}) {  // the first beam's bar, and the tenth's across two cell rows
+      for (const int charge : {-1, 0, 1, 50, 100, 101, 102, 32767, -32768}) {
+        bars.push_back({x0, top, x0 + 101, top + 1, 12, x0 + charge, 11});
+      }
+    }
+  }
+  const Bar others[] = {
+      {201, 373, 100, 372, 12, 150, 11},  // corners the other way round
+      {600, 470, 700, 490, 12, 650, 11},  // off the right and bottom edges
+      {-30, -4, 40, 3, 12, 10, 11},       // off the left and top edges
+      {0, 0, 639, 479, 12, 319, 11},      // the whole screen
+      {0, 0, 5, 1, 12, 2, 11},            // shorter than sixteen pixels
+      {300, 360, 420, 390, 0, 350, 11},   // the bar in colour 0
+      {300, 360, 420, 390, 12, 350, 0},   // the fill in colour 0
+      {300, 360, 420, 390, 12, 350, 16},  // colour 16 stands for 0
+      {300, 360, 420, 390, 28, 330, 27},  // only the low four bits count
+  };
+  bars.insert(bars.end(), std::begin(others), std::end(others));
+
+  struct Outcome {
+    std::vector<uint8_t> pixels, glow;
+    std::vector<double> darkSince;
+    std::vector<uint16_t> cellKeys;
+    std::vector<uint64_t> knownColumns;
+    double seconds;
+    int64_t pixelsWritten, framesPresented, framesDuringBar;
+    uint64_t activity;
+    std::vector<Frame> frames;
+  };
+  // Draws single points until the next frame time is less than `seconds` ahead.
+  const auto drawUntilFrameTimeWithin = [](double seconds) {
+    for (;;) {
+      const double now = pacing::VirtualSeconds();
+      if (std::floor(now * 60 + 1) / 60 - now < seconds) return;
+      platform::SetPixel(639, 0, 5);
+    }
+  };
+  const auto replay = [&](const Bar& bar, pacing::Mode mode, bool observed, double frameWithin,
+                          bool asBar) {
+    platform::PlatformStartRun();
+    pacing::SetMode(mode);
+    if (!observed) pacing::SetFrameObserver({});
+    platform::ScreenSelectMode();
+    frames.clear();
+    platform::FilledBox(280, 350, 440, 395, 9);  // lit pixels for colour 0 to erase
+    platform::FilledBox(90, 370, 530, 402, 10);
+    for (int row = 22; row <= 27; ++row) {  // known cells under the bars and beside them
+      platform::TextLocate(row, 1);
+      platform::TextWrite(std::string(80, 'A'));
+    }
+    platform::TextLocate(1, 1);
+    platform::TextWrite("AB");
+    drawUntilFrameTimeWithin(frameWithin);
+    const int64_t framesBefore = pacing::FramesPresented();
+    if (asBar) {
+      platform::FilledBar(bar.left, bar.top, bar.right, bar.bottom, bar.colour, bar.fillRight,
+                          bar.fillColour);
+    } else {
+      platform::FilledBox(bar.left, bar.top, bar.right, bar.bottom, bar.colour);
+      platform::FilledBox(bar.left, bar.top, bar.fillRight, bar.bottom, bar.fillColour);
+    }
+    const int64_t framesDuringBar = pacing::FramesPresented() - framesBefore;
+    platform::TextLocate(24, 14);
+    platform::TextWrite("A");  // repaints only a cell that is no longer known
+    platform::TextLocate(24, 70);
+    platform::TextWrite("A");
+    pacing::PresentFrame();
+    const auto& screen = platform::internal::screen;
+    const auto* keys = &platform::internal::cellKeys[0][0];
+    const auto* known = &platform::internal::knownColumns[0][0];
+    Outcome outcome{{screen.pixels, screen.pixels + platform::internal::kPixelCount},
+                    {screen.glow, screen.glow + platform::internal::kPixelCount},
+                    {screen.darkSince, screen.darkSince + platform::internal::kPixelCount},
+                    {keys, keys + platform::kTextRows * platform::kTextColumns},
+                    {known, known + platform::kTextRows * 2},
+                    pacing::VirtualSeconds(),
+                    pacing::PixelsWritten(),
+                    pacing::FramesPresented(),
+                    framesDuringBar,
+                    pacing::ActivityCount(),
+                    frames};
+    SetUp();  // the observer back, for the next replay
+    return outcome;
+  };
+  for (const Bar& bar : bars) {
+    for (const pacing::Mode mode : {pacing::Mode::kModel, pacing::Mode::kOff}) {
+      for (const bool observed : {true, false}) {
+        // A frame time 150 us ahead (the first box's charge passes it) and one 10 ms ahead.
+        for (const double frameWithin : {150e-6, 10e-3}) {
+          SCOPED_TRACE(testing::Message()
+                       << "bar " << bar.left << "," << bar.top << " to " << bar.right << ","
+                       << bar.bottom << " fill to " << bar.fillRight << " colours " << bar.colour
+                       << "," << bar.fillColour << " mode " << static_cast<int>(mode)
+                       << (observed ? " observed" : "") << " frame within " << frameWithin);
+          const Outcome boxes = replay(bar, mode, observed, frameWithin, false);
+          const Outcome barDrawn = replay(bar, mode, observed, frameWithin, true);
+          if (mode == pacing::Mode::kModel && frameWithin < 1e-3) {
+            ASSERT_GE(boxes.framesDuringBar, 1);
+          }
+          EXPECT_TRUE(boxes.pixels == barDrawn.pixels);
+          EXPECT_TRUE(boxes.glow == barDrawn.glow);
+          EXPECT_TRUE(boxes.darkSince == barDrawn.darkSince);
+          EXPECT_TRUE(boxes.cellKeys == barDrawn.cellKeys);
+          EXPECT_TRUE(boxes.knownColumns == barDrawn.knownColumns);
+          EXPECT_EQ(boxes.seconds, barDrawn.seconds);
+          EXPECT_EQ(boxes.pixelsWritten, barDrawn.pixelsWritten);
+          EXPECT_EQ(boxes.framesPresented, barDrawn.framesPresented);
+          EXPECT_EQ(boxes.framesDuringBar, barDrawn.framesDuringBar);
+          EXPECT_EQ(boxes.activity, barDrawn.activity);
+          ASSERT_EQ(boxes.frames.size(), barDrawn.frames.size());
+          for (std::size_t i = 0; i < boxes.frames.size(); ++i) {
+            EXPECT_TRUE(boxes.frames[i].attributes == barDrawn.frames[i].attributes) << i;
+            EXPECT_EQ(boxes.frames[i].seconds, barDrawn.frames[i].seconds) << i;
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -31,10 +31,18 @@ void DrawShotLines(int fromX, int toX, int toY, int colour) {
   platform::Line(fromX, 80, toX, toY, colour);
 }
 
+// The bar of beam `beam` (1..kBeamSlots) of the side whose bars start at `x0`: its whole length
+// in colour 12, then its charge in colour 11 over it.
+void DrawBar(int x0, int beam, int charge) {
+  const int top = 369 + 3 * beam;
+  platform::FilledBar(x0, top, x0 + 101, top + 1, 12, x0 + charge, 11);
+}
+
 void RedrawBars(Side side) {
   if (!platform::PixelsKept()) return;
-  const int beams = CountInTable(SideOf(side).beamCount, kBeamSlots);
-  for (int i = 1; i <= beams; ++i) DrawBeamBar(side, static_cast<i16>(i));
+  const SideView& me = SideOf(side);
+  const int beams = CountInTable(me.beamCount, kBeamSlots);
+  for (int i = 1; i <= beams; ++i) DrawBar(me.beamBarX, i, me.beamCharge[i]);
 }
 
 }  // namespace
@@ -42,10 +50,7 @@ void RedrawBars(Side side) {
 void DrawBeamBar(Side side, i16 beam) {
   if (beam < 1 || beam > kBeamSlots) return;
   const SideView& me = SideOf(side);
-  const int x0 = me.beamBarX;
-  const int top = 369 + 3 * beam;
-  platform::FilledBox(x0, top, x0 + 101, top + 1, 12);
-  platform::FilledBox(x0, top, x0 + me.beamCharge[beam], top + 1, 11);
+  DrawBar(me.beamBarX, beam, me.beamCharge[beam]);
 }
 
 // One draw per beam, also for beams already full; a beam gains at most 1 per step. The bars
@@ -61,7 +66,7 @@ void ChargeBeams(Side side) {
     i16& charge = me.beamCharge[i];
     charge = static_cast<i16>(charge + run.Draw(0, 1));
     if (charge > 100) charge = 100;
-    if (bars) DrawBeamBar(side, static_cast<i16>(i));
+    if (bars) DrawBar(me.beamBarX, i, charge);
   }
 }
 
