@@ -110,10 +110,14 @@ void ToneWake();
 void ToneDrain();
 void ToneClose();
 // The opened format: samples per second (mono, signed 16-bit), and the samples the device takes
-// at a time: 20 ms, so the audio thread wakes up 50 times a second (even in silence), a sound
-// server keeps 20 ms of it queued (enough not to run dry when the machine is busy), and SDL's disk
-// driver, which waits whole milliseconds between buffers, runs at the pace of a sound card.
+// at a time: 20 ms, so the audio thread wakes up 50 times a second (even in silence), and SDL's
+// disk driver, which waits whole milliseconds between buffers, runs at the pace of a sound card.
 constexpr int kToneSampleRate = 48000;
 constexpr int kToneBufferSamples = 960;
+// How much a sound server (PulseAudio, or PipeWire through its PulseAudio interface) is asked to
+// keep queued: two buffers. Left to itself SDL asks for one, of which the server keeps about
+// 15 ms; an audio thread that waits longer than that for a busy processor lets the stream run dry,
+// and every time it does a stretch of silence is heard inside a note.
+constexpr int kToneServerQueueMilliseconds = 2 * kToneBufferSamples * 1000 / kToneSampleRate;
 
 }  // namespace platform::sdl

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "platform/common/tone_schedule.h"
@@ -54,6 +55,9 @@ bool OpenDevice() {
   want.samples = kToneBufferSamples;
   want.callback = AudioCallback;
   SDL_AudioSpec have = {};
+  // The sound server's queue (the client library of PulseAudio reads it when the stream is made);
+  // a setting of the user's own is kept.
+  SDL_setenv("PULSE_LATENCY_MSEC", std::to_string(kToneServerQueueMilliseconds).c_str(), 0);
   device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device == 0) return false;
   SDL_PauseAudioDevice(device, 0);
@@ -140,9 +144,10 @@ void ToneDrain() {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  // What the callback has written is still in the device's buffers.
-  std::this_thread::sleep_for(std::chrono::duration<double>(
-      kSoundLatencySeconds + 2.0 * kToneBufferSamples / kToneSampleRate));
+  // What the callback has written is still in the device's buffers and the server's queue.
+  std::this_thread::sleep_for(
+      std::chrono::duration<double>(kSoundLatencySeconds + kToneServerQueueMilliseconds / 1000.0 +
+                                    2.0 * kToneBufferSamples / kToneSampleRate));
 }
 
 void ToneClose() {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include "tests/tools/child_process.h"
@@ -45,7 +46,7 @@ PulseServer::PulseServer(const std::string& dir) : dir_(dir + "/pulse") {
   socket_ = dir_ + "/native";
   server_ =
       StartChild({server, "--daemonize=no", "-n", "--use-pid-file=no", "--exit-idle-time=-1",
-                  "--disable-shm=yes", "--log-target=stderr",
+                  "--disable-shm=yes", "--log-target=stderr", "--log-level=debug",
                   "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket_,
                   std::string("--load=module-null-sink sink_name=") + kSink +
                       " rate=48000 channels=1 format=s16le"},
@@ -76,7 +77,9 @@ PulseServer::~PulseServer() {
 
 std::vector<std::string> PulseServer::ClientEnvironment() const {
   return {"PULSE_SERVER=unix:" + socket_, "PULSE_RUNTIME_PATH=" + dir_ + "/runtime",
-          "PULSE_STATE_PATH=" + dir_ + "/state", "SDL_AUDIODRIVER=pulseaudio"};
+          "PULSE_STATE_PATH=" + dir_ + "/state", "SDL_AUDIODRIVER=pulseaudio",
+          // The player chooses its own queue; a setting of the shell's would test another.
+          "PULSE_LATENCY_MSEC"};
 }
 
 namespace {
@@ -124,6 +127,16 @@ void PulseServer::StopRecording() {
   kill(recorder_, SIGINT);
   WaitChild(recorder_, 10.0);
   recorder_ = -1;
+}
+
+std::string PulseServer::Diagnosis() const {
+  std::ifstream in(dir_ + "/server.log");
+  int ranDry = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("nderrun of '") != std::string::npos) ++ranDry;
+  }
+  return "PulseAudio's log: a playback stream ran dry " + std::to_string(ranDry) +
+         " times (once whenever it stops; more means the player fell behind)";
 }
 
 }  // namespace zemtest

@@ -32,6 +32,9 @@ class PulseServer {
   // when this returns true until StopRecording.
   bool StartRecording(const std::string& path);
   void StopRecording();
+  // What the server's log says about the streams so far, for a failure message: how often a
+  // playback stream ran dry (once whenever a stream stops, more when its client fell behind).
+  std::string Diagnosis() const;
 
  private:
   std::string dir_;

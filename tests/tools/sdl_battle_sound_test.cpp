@@ -109,7 +109,8 @@ void PlayTheBattleAndCompare(SoundPath path) {
 
   const zemtest::Comparison comparison =
       zemtest::CompareWithLog(zemtest::ReadRawSamples(recording), log);
-  EXPECT_TRUE(comparison.same) << comparison.report << player.Log();
+  const std::string serverLog = pulse ? pulse->Diagnosis() + "\n" : std::string();
+  EXPECT_TRUE(comparison.same) << comparison.report << serverLog << player.Log();
   EXPECT_GT(comparison.notesCompared, 100);
   EXPECT_GT(comparison.restsCompared, 100);
 }
