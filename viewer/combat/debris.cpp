@@ -42,12 +42,6 @@ const std::array<TurnChange, random_detail::kTableSize + 1>& TurnChanges() {
   return changes;
 }
 
-// Where the walk stands four draws on from `position` (1..119), as RandomRun counts positions.
-i32 FourDrawsOn(i32 position) {
-  const i32 next = position + 4;
-  return next > random_detail::kTableSize ? next - random_detail::kTableSize : next;
-}
-
 }  // namespace
 
 void DrawShipDebris(Side side) {
@@ -100,7 +94,7 @@ void DrawShipDebris(Side side) {
         if (run.Draw(1, 100) < 30) p.vy = static_cast<i16>(p.vy - 1);
       } else {
         const TurnChange change = changes[static_cast<std::size_t>(position)];
-        position = FourDrawsOn(position);
+        position = random_detail::PositionAfter(position, 4);
         ++turns;
         p.vx = static_cast<i16>(p.vx + change.vx);
         p.vy = static_cast<i16>(p.vy + change.vy);

@@ -42,6 +42,12 @@ inline i16 Step(i32& index, i16 low, i16 high) {
   // low + nearest(n / 1000) with an exact half going up, in integers.
   return static_cast<i16>(static_cast<i32>(low) + FloorThousandths(n + 500));
 }
+// Where the walk stands `draws` draws (0 or more) on from `position` (1..119, as RandomRun
+// counts positions).
+inline i32 PositionAfter(i32 position, int draws) {
+  const i32 next = position + draws % kTableSize;
+  return next > kTableSize ? next - kTableSize : next;
+}
 }  // namespace random_detail
 
 // Advances randomIndex, then returns low + the scaled table entry rounded half up. Made hundreds
@@ -84,7 +90,7 @@ class RandomRun {
   // would not see skipped draws: only for use while none is set.
   void Skip(int draws) {
     if (draws <= 0) return;
-    index_ = (Position() - 1 + draws) % random_detail::kTableSize + 1;
+    index_ = random_detail::PositionAfter(Position(), draws);
     made_ += draws;
   }
   void Finish() {
