@@ -29,7 +29,6 @@ TEST(NumberText, SignPlaceDigitsAndTrailingBlankOverTheWholeRange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    EXPECT_EQ(FormatNumberBare(c.value), c.bare);
     EXPECT_EQ(FormatNumber(c.value), c.bare + " ");
     char text[kLongestNumberText];
     EXPECT_EQ(std::string(text, FormatNumberInto(c.value, false, text)), c.bare);

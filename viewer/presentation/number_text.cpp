@@ -29,11 +29,6 @@ std::size_t FormatNumberInto(i32 value, bool trailingBlank, char* out) {
   return Compose(value, out, trailingBlank ? 1 : 0);
 }
 
-std::string FormatNumberBare(i32 value) {
-  char text[16];
-  return std::string(text, Compose(value, text, 0));
-}
-
 std::string FormatNumber(i32 value) {
   char text[16];
   return std::string(text, Compose(value, text, 1));
