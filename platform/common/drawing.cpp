@@ -274,10 +274,47 @@ void FilledBox(int x1, int y1, int x2, int y2, int colour) {
   pacing::ChargeDrawing(pacing::Work::kFill, int64_t{width} * rows);
 }
 
+namespace {
+
+// What FilledBar knows of a bar of one or two rows that it stored in one pass: where it lies,
+// its colours and where its fill ended. While barEpoch is where it was then, nothing but the bar
+// itself has stored into it (its cells are marked), so the next pass need only store the
+// pixels whose colour changes: the beam bars, drawn again in every step, mostly gain one pixel
+// of fill or none. Bars are kept by their top row, one on each half of the screen.
+struct KnownBar {
+  uint64_t epoch = 0;  // 0: nothing known
+  int left = 0;
+  int right = 0;
+  int bottom = 0;
+  int fillRight = 0;
+  uint8_t attribute = 0;
+  uint8_t fillAttribute = 0;
+};
+constexpr int kLargestKnownBarRows = 2;
+KnownBar knownBars[kScreenHeight][2];
+
+KnownBar& KnownBarAt(int left, int top) {
+  return knownBars[top][left < kScreenWidth / 2 ? 0 : 1];
+}
+
+// Forgets every known bar but `kept` that shares a pixel with the rectangle: the rectangle is
+// about to be stored into by a bar that is not one of them.
+void ForgetBarsOver(int left, int top, int right, int bottom, const KnownBar& kept) {
+  for (int row = std::max(top - (kLargestKnownBarRows - 1), 0); row <= bottom; ++row) {
+    for (KnownBar& other : knownBars[row]) {
+      if (&other == &kept || other.epoch == 0) continue;
+      if (other.bottom >= top && other.left <= right && other.right >= left) other.epoch = 0;
+    }
+  }
+}
+
+}  // namespace
+
 // The two boxes are stored as one when nothing can tell them apart: no frame can fall due
 // between their charges (the pacing model is off), neither stores colour 0 while the phosphor is
 // kept, the bar lies wholly on the screen and the fill starts at its left edge and ends inside it.
-// Then the cells are forgotten once and each row is stored once, the fill and then the rest.
+// Then each row is stored once, the fill and then the rest, or, over a bar of one or two rows
+// that is known (see KnownBar), only the pixels whose colour changes.
 void FilledBar(int left, int top, int right, int bottom, int colour, int fillRight,
                int fillColour) {
   const uint8_t attribute = AttributeOf(colour);
@@ -293,15 +330,46 @@ void FilledBar(int left, int top, int right, int bottom, int colour, int fillRig
   }
   const int width = right - left + 1;
   const int fillWidth = fillRight - left + 1;
-  const int restWidth = width - fillWidth;
   const int rows = bottom - top + 1;
-  internal::ForgetCells(left, top, right, bottom);
-  const internal::Bytes16 pattern = internal::PatternOf(attribute);
-  const internal::Bytes16 fillPattern = internal::PatternOf(fillAttribute);
   uint8_t* at = internal::screen.pixels + top * kScreenWidth + left;
-  for (int row = 0; row < rows; ++row, at += kScreenWidth) {
-    internal::FillRun(at, fillPattern, fillWidth);
-    if (restWidth > 0) internal::FillRun(at + fillWidth, pattern, restWidth);
+  KnownBar& known = KnownBarAt(left, top);
+  if (known.epoch == internal::barEpoch && known.left == left && known.right == right &&
+      known.bottom == bottom && known.attribute == attribute &&
+      known.fillAttribute == fillAttribute) {
+    // Its cells hold no known text: nothing to forget.
+    const int grown = fillRight - known.fillRight;
+    const int column = fillRight - left;
+    if (grown == 0 || grown == 1) {
+      // The pixel at the end of the fill either is of the fill already or becomes it.
+      for (int row = 0; row < rows; ++row) at[row * kScreenWidth + column] = fillAttribute;
+    } else if (grown > 1) {
+      const internal::Bytes16 fillPattern = internal::PatternOf(fillAttribute);
+      for (int row = 0; row < rows; ++row) {
+        internal::FillRun(at + row * kScreenWidth + column - grown + 1, fillPattern, grown);
+      }
+    } else {
+      const internal::Bytes16 pattern = internal::PatternOf(attribute);
+      for (int row = 0; row < rows; ++row) {
+        internal::FillRun(at + row * kScreenWidth + column + 1, pattern, -grown);
+      }
+    }
+    known.fillRight = fillRight;
+  } else {
+    const internal::Bytes16 pattern = internal::PatternOf(attribute);
+    const internal::Bytes16 fillPattern = internal::PatternOf(fillAttribute);
+    const int restWidth = width - fillWidth;
+    if (rows <= kLargestKnownBarRows) {
+      ForgetBarsOver(left, top, right, bottom, known);
+      internal::MarkBarCells(left, top, right, bottom);
+      known =
+          KnownBar{internal::barEpoch, left, right, bottom, fillRight, attribute, fillAttribute};
+    } else {
+      internal::ForgetCells(left, top, right, bottom);
+    }
+    for (int row = 0; row < rows; ++row, at += kScreenWidth) {
+      internal::FillRun(at, fillPattern, fillWidth);
+      if (restWidth > 0) internal::FillRun(at + fillWidth, pattern, restWidth);
+    }
   }
   // No frame falls due while the pacing model is off: the two charges need no frame check.
   pacing::ChargeKeptDrawing(pacing::Work::kFill, int64_t{width} * rows);
