@@ -107,7 +107,18 @@ int64_t Walk(const MajorWalk& w, Store store) {
 template <bool kDarken>
 void StoreEvenly(int start, int stride, int count, uint8_t attribute) {
   uint8_t* pixels = internal::screen.pixels;
-  for (int i = 0, index = start; i < count; ++i, index += stride) {
+  int i = 0;
+  int index = start;
+  if constexpr (!kDarken) {
+    // Four at a time: the figures' edges are a few to a few dozen pixels long.
+    for (; i + 4 <= count; i += 4, index += 4 * stride) {
+      pixels[index] = attribute;
+      pixels[index + stride] = attribute;
+      pixels[index + 2 * stride] = attribute;
+      pixels[index + 3 * stride] = attribute;
+    }
+  }
+  for (; i < count; ++i, index += stride) {
     if constexpr (kDarken) internal::Darken(index);
     pixels[index] = attribute;
   }
@@ -280,7 +291,8 @@ namespace {
 // its colours and where its fill ended. While barEpoch is where it was then, nothing but the bar
 // itself has stored into it (its cells are marked), so the next pass need only store the
 // pixels whose colour changes: the beam bars, drawn again in every step, mostly gain one pixel
-// of fill or none. Bars are kept by their top row, one on each half of the screen.
+// of fill or none. Bars are kept by their top row, one on each half of the screen, and only in
+// colours other than 0, which darken nothing whatever the phosphor setting becomes.
 struct KnownBar {
   uint64_t epoch = 0;  // 0: nothing known
   int left = 0;
@@ -308,15 +320,54 @@ void ForgetBarsOver(int left, int top, int right, int bottom, const KnownBar& ke
   }
 }
 
-}  // namespace
+// Over a known bar whose fill grows by more than a pixel or shrinks, stores the pixels whose
+// colour changes.
+[[gnu::noinline]] void StoreChangedRuns(const KnownBar& known, uint8_t* at, int rows,
+                                        int fillRight) {
+  if (fillRight > known.fillRight) {
+    const internal::Bytes16 fillPattern = internal::PatternOf(known.fillAttribute);
+    for (int row = 0; row < rows; ++row) {
+      internal::FillRun(at + row * kScreenWidth + known.fillRight + 1, fillPattern,
+                        fillRight - known.fillRight);
+    }
+  } else {
+    const internal::Bytes16 pattern = internal::PatternOf(known.attribute);
+    for (int row = 0; row < rows; ++row) {
+      internal::FillRun(at + row * kScreenWidth + fillRight + 1, pattern,
+                        known.fillRight - fillRight);
+    }
+  }
+}
+
+// Over a known bar, stores the pixels whose colour changes when its fill now ends at fillRight
+// (left <= fillRight <= right): a gain of one pixel or none, most often, stores the fill's last
+// pixel of each row, which either is of the fill already or becomes it.
+void StoreChangedFill(KnownBar& known, int top, int fillRight) {
+  const int rows = known.bottom - top + 1;
+  uint8_t* at = internal::screen.pixels + top * kScreenWidth;
+  const int grown = fillRight - known.fillRight;
+  if (grown == 0 || grown == 1) {
+    for (int row = 0; row < rows; ++row) at[row * kScreenWidth + fillRight] = known.fillAttribute;
+  } else {
+    StoreChangedRuns(known, at, rows, fillRight);
+  }
+  known.fillRight = fillRight;
+}
+
+// The two boxes' charges. No frame falls due while the pacing model is off, so they need no
+// frame check.
+void ChargeBar(int width, int fillWidth, int rows) {
+  pacing::ChargeKeptDrawing(pacing::Work::kFill, int64_t{width} * rows);
+  pacing::ChargeKeptDrawing(pacing::Work::kFill, int64_t{fillWidth} * rows);
+}
 
 // The two boxes are stored as one when nothing can tell them apart: no frame can fall due
 // between their charges (the pacing model is off), neither stores colour 0 while the phosphor is
 // kept, the bar lies wholly on the screen and the fill starts at its left edge and ends inside it.
-// Then each row is stored once, the fill and then the rest, or, over a bar of one or two rows
-// that is known (see KnownBar), only the pixels whose colour changes.
-void FilledBar(int left, int top, int right, int bottom, int colour, int fillRight,
-               int fillColour) {
+// Then each row is stored once, the fill and then the rest; a bar of one or two rows stored so
+// becomes known (see KnownBar).
+[[gnu::noinline]] void StoreBar(int left, int top, int right, int bottom, int colour, int fillRight,
+                                int fillColour) {
   const uint8_t attribute = AttributeOf(colour);
   const uint8_t fillAttribute = AttributeOf(fillColour);
   const bool darkens = internal::phosphorKept && (attribute == 0 || fillAttribute == 0);
@@ -330,50 +381,45 @@ void FilledBar(int left, int top, int right, int bottom, int colour, int fillRig
   }
   const int width = right - left + 1;
   const int fillWidth = fillRight - left + 1;
+  const int restWidth = width - fillWidth;
   const int rows = bottom - top + 1;
-  uint8_t* at = internal::screen.pixels + top * kScreenWidth + left;
-  KnownBar& known = KnownBarAt(left, top);
-  if (known.epoch == internal::barEpoch && known.left == left && known.right == right &&
-      known.bottom == bottom && known.attribute == attribute &&
-      known.fillAttribute == fillAttribute) {
-    // Its cells hold no known text: nothing to forget.
-    const int grown = fillRight - known.fillRight;
-    const int column = fillRight - left;
-    if (grown == 0 || grown == 1) {
-      // The pixel at the end of the fill either is of the fill already or becomes it.
-      for (int row = 0; row < rows; ++row) at[row * kScreenWidth + column] = fillAttribute;
-    } else if (grown > 1) {
-      const internal::Bytes16 fillPattern = internal::PatternOf(fillAttribute);
-      for (int row = 0; row < rows; ++row) {
-        internal::FillRun(at + row * kScreenWidth + column - grown + 1, fillPattern, grown);
-      }
-    } else {
-      const internal::Bytes16 pattern = internal::PatternOf(attribute);
-      for (int row = 0; row < rows; ++row) {
-        internal::FillRun(at + row * kScreenWidth + column + 1, pattern, -grown);
-      }
-    }
-    known.fillRight = fillRight;
+  if (rows <= kLargestKnownBarRows && attribute != 0 && fillAttribute != 0) {
+    KnownBar& known = KnownBarAt(left, top);
+    ForgetBarsOver(left, top, right, bottom, known);
+    internal::MarkBarCells(left, top, right, bottom);
+    known = KnownBar{internal::barEpoch, left, right, bottom, fillRight, attribute, fillAttribute};
   } else {
-    const internal::Bytes16 pattern = internal::PatternOf(attribute);
-    const internal::Bytes16 fillPattern = internal::PatternOf(fillAttribute);
-    const int restWidth = width - fillWidth;
-    if (rows <= kLargestKnownBarRows) {
-      ForgetBarsOver(left, top, right, bottom, known);
-      internal::MarkBarCells(left, top, right, bottom);
-      known =
-          KnownBar{internal::barEpoch, left, right, bottom, fillRight, attribute, fillAttribute};
-    } else {
-      internal::ForgetCells(left, top, right, bottom);
-    }
-    for (int row = 0; row < rows; ++row, at += kScreenWidth) {
-      internal::FillRun(at, fillPattern, fillWidth);
-      if (restWidth > 0) internal::FillRun(at + fillWidth, pattern, restWidth);
+    internal::ForgetCells(left, top, right, bottom);
+  }
+  const internal::Bytes16 pattern = internal::PatternOf(attribute);
+  const internal::Bytes16 fillPattern = internal::PatternOf(fillAttribute);
+  uint8_t* at = internal::screen.pixels + top * kScreenWidth + left;
+  for (int row = 0; row < rows; ++row, at += kScreenWidth) {
+    internal::FillRun(at, fillPattern, fillWidth);
+    if (restWidth > 0) internal::FillRun(at + fillWidth, pattern, restWidth);
+  }
+  ChargeBar(width, fillWidth, rows);
+}
+
+}  // namespace
+
+// A known bar (on the screen, in colours that darken nothing, and kept since it was stored: the
+// screen goes black, and the epoch on, when pixels stop being kept) takes only its changed
+// pixels; any other is stored whole.
+void FilledBar(int left, int top, int right, int bottom, int colour, int fillRight,
+               int fillColour) {
+  if (static_cast<unsigned>(top) < static_cast<unsigned>(kScreenHeight)) {
+    KnownBar& known = KnownBarAt(left, top);
+    if (known.epoch == internal::barEpoch && known.left == left && known.right == right &&
+        known.bottom == bottom && known.attribute == AttributeOf(colour) &&
+        known.fillAttribute == AttributeOf(fillColour) && !pacing::framesPaced &&
+        left <= fillRight && fillRight <= right) {
+      StoreChangedFill(known, top, fillRight);
+      ChargeBar(right - left + 1, fillRight - left + 1, bottom - top + 1);
+      return;
     }
   }
-  // No frame falls due while the pacing model is off: the two charges need no frame check.
-  pacing::ChargeKeptDrawing(pacing::Work::kFill, int64_t{width} * rows);
-  pacing::ChargeKeptDrawing(pacing::Work::kFill, int64_t{fillWidth} * rows);
+  StoreBar(left, top, right, bottom, colour, fillRight, fillColour);
 }
 
 void Circle(int centreX, int centreY, int radius, int colour) {
