@@ -78,35 +78,18 @@ inline uint64_t BitRange(int a, int b) {
   return upTo & ~((uint64_t{1} << a) - 1);
 }
 
-// Forgets the cells of the on-screen rectangle x0..x1, y0..y1 (inclusive, ordered).
-inline void ForgetCells(int x0, int y0, int x1, int y1) {
+// Forgets the known cells of the on-screen rectangle x0..x1, y0..y1 (inclusive, ordered) in
+// its cell rows `rows`; see ForgetCells.
+void ForgetKnownCells(int x0, int x1, int firstRow, int lastRow);
+
+// Forgets the cells of the on-screen rectangle x0..x1, y0..y1 (inclusive, ordered). Most stores
+// fall in rows with no known cell: that test is made in place.
+[[gnu::always_inline]] inline void ForgetCells(int x0, int y0, int x1, int y1) {
   const int firstRow = y0 / kCellHeight;
   const int lastRow = y1 / kCellHeight;
   const uint32_t rows = ((uint32_t{2} << lastRow) - 1) & ~((uint32_t{1} << firstRow) - 1);
   if ((rows & rowsWithKnownCells) == 0) return;
-  const int first = x0 / kCellWidth;
-  const int last = x1 / kCellWidth;
-  const uint64_t low = first <= 63 ? BitRange(first, last < 63 ? last : 63) : 0;
-  const uint64_t high = last >= 64 ? BitRange((first > 64 ? first : 64) - 64, last - 64) : 0;
-  unsigned forgotten = 0;  // the keys forgotten, or-ed together
-  for (int row = firstRow; row <= lastRow; ++row) {
-    uint64_t lowHit = knownColumns[row][0] & low;
-    uint64_t highHit = knownColumns[row][1] & high;
-    if ((lowHit | highHit) == 0) continue;
-    knownColumns[row][0] &= ~lowHit;
-    knownColumns[row][1] &= ~highHit;
-    for (; lowHit != 0; lowHit &= lowHit - 1) {
-      uint16_t& key = cellKeys[row][std::countr_zero(lowHit)];
-      forgotten |= key;
-      key = 0;
-    }
-    for (; highHit != 0; highHit &= highHit - 1) {
-      uint16_t& key = cellKeys[row][64 + std::countr_zero(highHit)];
-      forgotten |= key;
-      key = 0;
-    }
-  }
-  if (forgotten & kBarCellKey) ++barEpoch;
+  ForgetKnownCells(x0, x1, firstRow, lastRow);
 }
 
 // Marks the cells of the on-screen rectangle x0..x1, y0..y1 (inclusive, ordered) as under a
