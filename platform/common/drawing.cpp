@@ -160,13 +160,14 @@ void WalkOnScreen(int start, int majorStride, int minorStride, int length, int m
 // A circle wholly on the screen (so its radius is below 320) about the pixel at index `centre`:
 // its eight mirrored points in each column of the octant, stored through pointers to the four
 // rows they lie on; returns the pixels stored.
-template <bool kDarken>
+// Without kStore it only counts them.
+template <bool kDarken, bool kStore = true>
 int64_t CircleOnScreen(int centre, int r, uint8_t attribute) {
   uint8_t* const pixels = internal::screen.pixels;
   uint8_t* const middle = pixels + centre;
   const auto plot = [&](uint8_t* at) {
     if constexpr (kDarken) internal::Darken(static_cast<int>(at - pixels));
-    *at = attribute;
+    if constexpr (kStore) *at = attribute;
   };
   int64_t stored = 0;
   int x = 0, y = r;
@@ -197,10 +198,10 @@ int64_t CircleOnScreen(int centre, int r, uint8_t attribute) {
   return stored;
 }
 
-}  // namespace
-
-void Line(int x1, int y1, int x2, int y2, int colour) {
-  if (!internal::pixelsKept) return pacing::ChargeDrawing(pacing::Work::kLine, 0);
+// A line's stores when kStore, else only the cells they would forget; returns the pixels it
+// stores (or would store).
+template <bool kStore>
+int64_t LineStores(int x1, int y1, int x2, int y2, int colour) {
   const uint8_t attribute = AttributeOf(colour);
   // The same pixels whichever end is given first.
   if (std::pair(x2, y2) < std::pair(x1, y1)) {
@@ -214,7 +215,11 @@ void Line(int x1, int y1, int x2, int y2, int colour) {
   int64_t stored = 0;
   if (dx == 0 && dy == 0) {
     if (internal::OnScreen(x1, y1)) {
-      StorePixel(x1, y1, attribute);
+      if constexpr (kStore) {
+        StorePixel(x1, y1, attribute);
+      } else {
+        internal::ForgetPixelCell(x1, y1);
+      }
       stored = 1;
     }
   } else if (internal::OnScreen(x1, y1) && internal::OnScreen(x2, y2)) {
@@ -227,21 +232,38 @@ void Line(int x1, int y1, int x2, int y2, int colour) {
     const int minorStride = alongX ? rowStride : 1;
     const auto length = static_cast<int>(alongX ? dx : ady);
     const auto minorLength = static_cast<int>(alongX ? ady : dx);
-    if (internal::phosphorKept && attribute == 0) {
-      WalkOnScreen<true>(start, majorStride, minorStride, length, minorLength, attribute);
-    } else {
-      WalkOnScreen<false>(start, majorStride, minorStride, length, minorLength, attribute);
+    if constexpr (kStore) {
+      if (internal::phosphorKept && attribute == 0) {
+        WalkOnScreen<true>(start, majorStride, minorStride, length, minorLength, attribute);
+      } else {
+        WalkOnScreen<false>(start, majorStride, minorStride, length, minorLength, attribute);
+      }
     }
     stored = length + 1;
-  } else if (dx >= ady) {
-    stored = Walk(MajorWalk{x1, 1, kMaxX, y1, yStep, kMaxY, dx, ady}, [&](int64_t x, int64_t y) {
-      StorePixel(static_cast<int>(x), static_cast<int>(y), attribute);
-    });
   } else {
-    stored = Walk(MajorWalk{y1, yStep, kMaxY, x1, 1, kMaxX, ady, dx}, [&](int64_t y, int64_t x) {
-      StorePixel(static_cast<int>(x), static_cast<int>(y), attribute);
-    });
+    const auto store = [&](int64_t x, int64_t y) {
+      if constexpr (kStore) {
+        StorePixel(static_cast<int>(x), static_cast<int>(y), attribute);
+      } else {
+        internal::ForgetPixelCell(static_cast<int>(x), static_cast<int>(y));
+      }
+    };
+    if (dx >= ady) {
+      stored = Walk(MajorWalk{x1, 1, kMaxX, y1, yStep, kMaxY, dx, ady}, store);
+    } else {
+      stored = Walk(MajorWalk{y1, yStep, kMaxY, x1, 1, kMaxX, ady, dx},
+                    [&](int64_t y, int64_t x) { store(x, y); });
+    }
   }
+  return stored;
+}
+
+}  // namespace
+
+void Line(int x1, int y1, int x2, int y2, int colour) {
+  if (!internal::pixelsKept) return pacing::ChargeDrawing(pacing::Work::kLine, 0);
+  const int64_t stored = internal::passingOver ? LineStores<false>(x1, y1, x2, y2, colour)
+                                               : LineStores<true>(x1, y1, x2, y2, colour);
   pacing::ChargeDrawing(pacing::Work::kLine, stored);
 }
 
@@ -438,7 +460,9 @@ void Circle(int centreX, int centreY, int radius, int colour) {
       internal::ForgetCells(static_cast<int>(cx - r), static_cast<int>(cy - r),
                             static_cast<int>(cx + r), static_cast<int>(cy + r));
       const int centre = static_cast<int>(cy * kScreenWidth + cx);
-      if (internal::phosphorKept && attribute == 0) {
+      if (internal::passingOver) {
+        stored = CircleOnScreen<false, false>(centre, radius, attribute);
+      } else if (internal::phosphorKept && attribute == 0) {
         stored = CircleOnScreen<true>(centre, radius, attribute);
       } else {
         stored = CircleOnScreen<false>(centre, radius, attribute);
@@ -446,7 +470,11 @@ void Circle(int centreX, int centreY, int radius, int colour) {
     } else {
       const auto plot = [&](int64_t x, int64_t y) {
         if (x >= 0 && x <= kMaxX && y >= 0 && y <= kMaxY) {
-          StorePixel(static_cast<int>(x), static_cast<int>(y), attribute);
+          if (internal::passingOver) {
+            internal::ForgetPixelCell(static_cast<int>(x), static_cast<int>(y));
+          } else {
+            StorePixel(static_cast<int>(x), static_cast<int>(y), attribute);
+          }
           ++stored;
         }
       };

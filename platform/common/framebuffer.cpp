@@ -85,11 +85,23 @@ void ScreenClear(int colour) {
   pacing::ChargeDrawing(pacing::Work::kFill, internal::kPixelCount);
 }
 
+bool DrawingCanBePassedOver() {
+  return internal::pixelsKept && !pacing::framesPaced && !internal::phosphorKept;
+}
+
+void PassOverDrawing(bool passOver) {
+  internal::passingOver = passOver && DrawingCanBePassedOver();
+}
+
 void SetPixel(int x, int y, int colour) {
   screen.current = Point{x, y};
   if (!internal::pixelsKept) return pacing::ChargeDrawing(pacing::Work::kPoint, 0);
   const bool shown = internal::OnScreen(x, y);
-  if (shown) internal::StorePixel(x, y, internal::AttributeOf(colour));
+  if (shown && internal::passingOver) {
+    internal::ForgetPixelCell(x, y);
+  } else if (shown) {
+    internal::StorePixel(x, y, internal::AttributeOf(colour));
+  }
   pacing::ChargeDrawing(pacing::Work::kPoint, shown ? 1 : 0);
 }
 

@@ -117,10 +117,18 @@ inline void Darken(int index) {
   screen.darkSince[index] = PhosphorClock();
 }
 
+// Drawing is being passed over (see PassOverDrawing): set only while it can be.
+inline bool passingOver = false;
+
+// Forgets the cell of an on-screen point, as a store into it does.
+inline void ForgetPixelCell(int x, int y) {
+  if ((rowsWithKnownCells >> (y / kCellHeight)) & 1) ForgetCells(x, y, x, y);
+}
+
 // Stores one attribute at an on-screen point.
 inline void StorePixel(int x, int y, uint8_t attribute) {
   const int index = y * kScreenWidth + x;
-  if ((rowsWithKnownCells >> (y / kCellHeight)) & 1) ForgetCells(x, y, x, y);
+  ForgetPixelCell(x, y);
   if (attribute == 0 && phosphorKept) Darken(index);
   screen.pixels[index] = attribute;
 }
