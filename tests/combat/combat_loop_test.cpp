@@ -269,9 +269,10 @@ TEST_F(CombatLoop, TheLoopTestsDamageLimitsCrewsAndTime) {
 }  // namespace
 
 // Once the ships are within 30 of each other nobody moves, and a step erases a surviving ship
-// and a shield that is up only to draw them again at the same place; a shot's white lines are
-// erased before anything can see them. With nothing able to show the screen (the pacing model
-// off, no frame observer) that erasing and those lines are charged and not stored.
+// and a shield that is up only to draw them again at the same place; a shot's white lines, a
+// launching fighter's flicker and a torpedo in flight are erased before anything can see them.
+// With nothing able to show the screen (the pacing model off, no frame observer) that drawing is
+// charged and not stored.
 // Step by step, the screen, the clock and the pixel count come out as they do when the screen
 // could be shown (a frame observer set) and everything is stored. Ships with shields that fall,
 // a ship that is destroyed, ships that start close, and a planet.
