@@ -90,6 +90,15 @@ inline bool PixelsKept() {
   return internal::pixelsKept;
 }
 
+// Drawing that the caller knows is stored over, pixel for pixel, by later calls of the same run
+// of drawing, before any tone, pause, key poll, pixel read or present, need not be stored when
+// nothing can show the screen in between: pixels are kept, the pacing model is off and no frame
+// observer is set. While PassOverDrawing(true) holds (it holds only then), Line, Circle and
+// SetPixel charge the clock, move the current point and forget the text cells they cover as
+// they do when they draw, but store nothing; every other call draws as always.
+bool DrawingCanBePassedOver();
+void PassOverDrawing(bool passOver);
+
 // Selects the 640x480 16-colour mode. The screen is black and every attribute's colour is 0.
 // Until this is called the backend shows nothing (the SDL backend opens no window).
 void ScreenSelectMode();

@@ -107,7 +107,18 @@ int64_t Walk(const MajorWalk& w, Store store) {
 template <bool kDarken>
 void StoreEvenly(int start, int stride, int count, uint8_t attribute) {
   uint8_t* pixels = internal::screen.pixels;
-  for (int i = 0, index = start; i < count; ++i, index += stride) {
+  int i = 0;
+  int index = start;
+  if constexpr (!kDarken) {
+    // Four at a time: the figures' edges are a few to a few dozen pixels long.
+    for (; i + 4 <= count; i += 4, index += 4 * stride) {
+      pixels[index] = attribute;
+      pixels[index + stride] = attribute;
+      pixels[index + 2 * stride] = attribute;
+      pixels[index + 3 * stride] = attribute;
+    }
+  }
+  for (; i < count; ++i, index += stride) {
     if constexpr (kDarken) internal::Darken(index);
     pixels[index] = attribute;
   }
@@ -149,13 +160,14 @@ void WalkOnScreen(int start, int majorStride, int minorStride, int length, int m
 // A circle wholly on the screen (so its radius is below 320) about the pixel at index `centre`:
 // its eight mirrored points in each column of the octant, stored through pointers to the four
 // rows they lie on; returns the pixels stored.
-template <bool kDarken>
+// Without kStore it only counts them.
+template <bool kDarken, bool kStore = true>
 int64_t CircleOnScreen(int centre, int r, uint8_t attribute) {
   uint8_t* const pixels = internal::screen.pixels;
   uint8_t* const middle = pixels + centre;
   const auto plot = [&](uint8_t* at) {
     if constexpr (kDarken) internal::Darken(static_cast<int>(at - pixels));
-    *at = attribute;
+    if constexpr (kStore) *at = attribute;
   };
   int64_t stored = 0;
   int x = 0, y = r;
@@ -186,10 +198,10 @@ int64_t CircleOnScreen(int centre, int r, uint8_t attribute) {
   return stored;
 }
 
-}  // namespace
-
-void Line(int x1, int y1, int x2, int y2, int colour) {
-  if (!internal::pixelsKept) return pacing::ChargeDrawing(pacing::Work::kLine, 0);
+// A line's stores when kStore, else only the cells they would forget; returns the pixels it
+// stores (or would store).
+template <bool kStore>
+int64_t LineStores(int x1, int y1, int x2, int y2, int colour) {
   const uint8_t attribute = AttributeOf(colour);
   // The same pixels whichever end is given first.
   if (std::pair(x2, y2) < std::pair(x1, y1)) {
@@ -203,7 +215,11 @@ void Line(int x1, int y1, int x2, int y2, int colour) {
   int64_t stored = 0;
   if (dx == 0 && dy == 0) {
     if (internal::OnScreen(x1, y1)) {
-      StorePixel(x1, y1, attribute);
+      if constexpr (kStore) {
+        StorePixel(x1, y1, attribute);
+      } else {
+        internal::ForgetPixelCell(x1, y1);
+      }
       stored = 1;
     }
   } else if (internal::OnScreen(x1, y1) && internal::OnScreen(x2, y2)) {
@@ -216,21 +232,38 @@ void Line(int x1, int y1, int x2, int y2, int colour) {
     const int minorStride = alongX ? rowStride : 1;
     const auto length = static_cast<int>(alongX ? dx : ady);
     const auto minorLength = static_cast<int>(alongX ? ady : dx);
-    if (internal::phosphorKept && attribute == 0) {
-      WalkOnScreen<true>(start, majorStride, minorStride, length, minorLength, attribute);
-    } else {
-      WalkOnScreen<false>(start, majorStride, minorStride, length, minorLength, attribute);
+    if constexpr (kStore) {
+      if (internal::phosphorKept && attribute == 0) {
+        WalkOnScreen<true>(start, majorStride, minorStride, length, minorLength, attribute);
+      } else {
+        WalkOnScreen<false>(start, majorStride, minorStride, length, minorLength, attribute);
+      }
     }
     stored = length + 1;
-  } else if (dx >= ady) {
-    stored = Walk(MajorWalk{x1, 1, kMaxX, y1, yStep, kMaxY, dx, ady}, [&](int64_t x, int64_t y) {
-      StorePixel(static_cast<int>(x), static_cast<int>(y), attribute);
-    });
   } else {
-    stored = Walk(MajorWalk{y1, yStep, kMaxY, x1, 1, kMaxX, ady, dx}, [&](int64_t y, int64_t x) {
-      StorePixel(static_cast<int>(x), static_cast<int>(y), attribute);
-    });
+    const auto store = [&](int64_t x, int64_t y) {
+      if constexpr (kStore) {
+        StorePixel(static_cast<int>(x), static_cast<int>(y), attribute);
+      } else {
+        internal::ForgetPixelCell(static_cast<int>(x), static_cast<int>(y));
+      }
+    };
+    if (dx >= ady) {
+      stored = Walk(MajorWalk{x1, 1, kMaxX, y1, yStep, kMaxY, dx, ady}, store);
+    } else {
+      stored = Walk(MajorWalk{y1, yStep, kMaxY, x1, 1, kMaxX, ady, dx},
+                    [&](int64_t y, int64_t x) { store(x, y); });
+    }
   }
+  return stored;
+}
+
+}  // namespace
+
+void Line(int x1, int y1, int x2, int y2, int colour) {
+  if (!internal::pixelsKept) return pacing::ChargeDrawing(pacing::Work::kLine, 0);
+  const int64_t stored = internal::passingOver ? LineStores<false>(x1, y1, x2, y2, colour)
+                                               : LineStores<true>(x1, y1, x2, y2, colour);
   pacing::ChargeDrawing(pacing::Work::kLine, stored);
 }
 
@@ -274,12 +307,89 @@ void FilledBox(int x1, int y1, int x2, int y2, int colour) {
   pacing::ChargeDrawing(pacing::Work::kFill, int64_t{width} * rows);
 }
 
+namespace {
+
+// What FilledBar knows of a bar of one or two rows that it stored in one pass: where it lies,
+// its colours and where its fill ended. While barEpoch is where it was then, nothing but the bar
+// itself has stored into it (its cells are marked), so the next pass need only store the
+// pixels whose colour changes: the beam bars, drawn again in every step, mostly gain one pixel
+// of fill or none. Bars are kept by their top row, one on each half of the screen, and only in
+// colours other than 0, which darken nothing whatever the phosphor setting becomes.
+struct KnownBar {
+  uint64_t epoch = 0;  // 0: nothing known
+  int left = 0;
+  int right = 0;
+  int bottom = 0;
+  int fillRight = 0;
+  uint8_t attribute = 0;
+  uint8_t fillAttribute = 0;
+};
+constexpr int kLargestKnownBarRows = 2;
+KnownBar knownBars[kScreenHeight][2];
+
+KnownBar& KnownBarAt(int left, int top) {
+  return knownBars[top][left < kScreenWidth / 2 ? 0 : 1];
+}
+
+// Forgets every known bar but `kept` that shares a pixel with the rectangle: the rectangle is
+// about to be stored into by a bar that is not one of them.
+void ForgetBarsOver(int left, int top, int right, int bottom, const KnownBar& kept) {
+  for (int row = std::max(top - (kLargestKnownBarRows - 1), 0); row <= bottom; ++row) {
+    for (KnownBar& other : knownBars[row]) {
+      if (&other == &kept || other.epoch == 0) continue;
+      if (other.bottom >= top && other.left <= right && other.right >= left) other.epoch = 0;
+    }
+  }
+}
+
+// Over a known bar whose fill grows by more than a pixel or shrinks, stores the pixels whose
+// colour changes.
+[[gnu::noinline]] void StoreChangedRuns(const KnownBar& known, uint8_t* at, int rows,
+                                        int fillRight) {
+  if (fillRight > known.fillRight) {
+    const internal::Bytes16 fillPattern = internal::PatternOf(known.fillAttribute);
+    for (int row = 0; row < rows; ++row) {
+      internal::FillRun(at + row * kScreenWidth + known.fillRight + 1, fillPattern,
+                        fillRight - known.fillRight);
+    }
+  } else {
+    const internal::Bytes16 pattern = internal::PatternOf(known.attribute);
+    for (int row = 0; row < rows; ++row) {
+      internal::FillRun(at + row * kScreenWidth + fillRight + 1, pattern,
+                        known.fillRight - fillRight);
+    }
+  }
+}
+
+// Over a known bar, stores the pixels whose colour changes when its fill now ends at fillRight
+// (left <= fillRight <= right): a gain of one pixel or none, most often, stores the fill's last
+// pixel of each row, which either is of the fill already or becomes it.
+void StoreChangedFill(KnownBar& known, int top, int fillRight) {
+  const int rows = known.bottom - top + 1;
+  uint8_t* at = internal::screen.pixels + top * kScreenWidth;
+  const int grown = fillRight - known.fillRight;
+  if (grown == 0 || grown == 1) {
+    for (int row = 0; row < rows; ++row) at[row * kScreenWidth + fillRight] = known.fillAttribute;
+  } else {
+    StoreChangedRuns(known, at, rows, fillRight);
+  }
+  known.fillRight = fillRight;
+}
+
+// The two boxes' charges. No frame falls due while the pacing model is off, so they need no
+// frame check.
+void ChargeBar(int width, int fillWidth, int rows) {
+  pacing::ChargeKeptDrawing(pacing::Work::kFill, int64_t{width} * rows);
+  pacing::ChargeKeptDrawing(pacing::Work::kFill, int64_t{fillWidth} * rows);
+}
+
 // The two boxes are stored as one when nothing can tell them apart: no frame can fall due
 // between their charges (the pacing model is off), neither stores colour 0 while the phosphor is
 // kept, the bar lies wholly on the screen and the fill starts at its left edge and ends inside it.
-// Then the cells are forgotten once and each row is stored once, the fill and then the rest.
-void FilledBar(int left, int top, int right, int bottom, int colour, int fillRight,
-               int fillColour) {
+// Then each row is stored once, the fill and then the rest; a bar of one or two rows stored so
+// becomes known (see KnownBar).
+[[gnu::noinline]] void StoreBar(int left, int top, int right, int bottom, int colour, int fillRight,
+                                int fillColour) {
   const uint8_t attribute = AttributeOf(colour);
   const uint8_t fillAttribute = AttributeOf(fillColour);
   const bool darkens = internal::phosphorKept && (attribute == 0 || fillAttribute == 0);
@@ -295,7 +405,14 @@ void FilledBar(int left, int top, int right, int bottom, int colour, int fillRig
   const int fillWidth = fillRight - left + 1;
   const int restWidth = width - fillWidth;
   const int rows = bottom - top + 1;
-  internal::ForgetCells(left, top, right, bottom);
+  if (rows <= kLargestKnownBarRows && attribute != 0 && fillAttribute != 0) {
+    KnownBar& known = KnownBarAt(left, top);
+    ForgetBarsOver(left, top, right, bottom, known);
+    internal::MarkBarCells(left, top, right, bottom);
+    known = KnownBar{internal::barEpoch, left, right, bottom, fillRight, attribute, fillAttribute};
+  } else {
+    internal::ForgetCells(left, top, right, bottom);
+  }
   const internal::Bytes16 pattern = internal::PatternOf(attribute);
   const internal::Bytes16 fillPattern = internal::PatternOf(fillAttribute);
   uint8_t* at = internal::screen.pixels + top * kScreenWidth + left;
@@ -303,9 +420,28 @@ void FilledBar(int left, int top, int right, int bottom, int colour, int fillRig
     internal::FillRun(at, fillPattern, fillWidth);
     if (restWidth > 0) internal::FillRun(at + fillWidth, pattern, restWidth);
   }
-  // No frame falls due while the pacing model is off: the two charges need no frame check.
-  pacing::ChargeKeptDrawing(pacing::Work::kFill, int64_t{width} * rows);
-  pacing::ChargeKeptDrawing(pacing::Work::kFill, int64_t{fillWidth} * rows);
+  ChargeBar(width, fillWidth, rows);
+}
+
+}  // namespace
+
+// A known bar (on the screen, in colours that darken nothing, and kept since it was stored: the
+// screen goes black, and the epoch on, when pixels stop being kept) takes only its changed
+// pixels; any other is stored whole.
+void FilledBar(int left, int top, int right, int bottom, int colour, int fillRight,
+               int fillColour) {
+  if (static_cast<unsigned>(top) < static_cast<unsigned>(kScreenHeight)) {
+    KnownBar& known = KnownBarAt(left, top);
+    if (known.epoch == internal::barEpoch && known.left == left && known.right == right &&
+        known.bottom == bottom && known.attribute == AttributeOf(colour) &&
+        known.fillAttribute == AttributeOf(fillColour) && !pacing::framesPaced &&
+        left <= fillRight && fillRight <= right) {
+      StoreChangedFill(known, top, fillRight);
+      ChargeBar(right - left + 1, fillRight - left + 1, bottom - top + 1);
+      return;
+    }
+  }
+  StoreBar(left, top, right, bottom, colour, fillRight, fillColour);
 }
 
 void Circle(int centreX, int centreY, int radius, int colour) {
@@ -324,7 +460,9 @@ void Circle(int centreX, int centreY, int radius, int colour) {
       internal::ForgetCells(static_cast<int>(cx - r), static_cast<int>(cy - r),
                             static_cast<int>(cx + r), static_cast<int>(cy + r));
       const int centre = static_cast<int>(cy * kScreenWidth + cx);
-      if (internal::phosphorKept && attribute == 0) {
+      if (internal::passingOver) {
+        stored = CircleOnScreen<false, false>(centre, radius, attribute);
+      } else if (internal::phosphorKept && attribute == 0) {
         stored = CircleOnScreen<true>(centre, radius, attribute);
       } else {
         stored = CircleOnScreen<false>(centre, radius, attribute);
@@ -332,7 +470,11 @@ void Circle(int centreX, int centreY, int radius, int colour) {
     } else {
       const auto plot = [&](int64_t x, int64_t y) {
         if (x >= 0 && x <= kMaxX && y >= 0 && y <= kMaxY) {
-          StorePixel(static_cast<int>(x), static_cast<int>(y), attribute);
+          if (internal::passingOver) {
+            internal::ForgetPixelCell(static_cast<int>(x), static_cast<int>(y));
+          } else {
+            StorePixel(static_cast<int>(x), static_cast<int>(y), attribute);
+          }
           ++stored;
         }
       };

@@ -12,6 +12,32 @@ namespace internal {
 
 Screen screen;
 
+void ForgetKnownCells(int x0, int x1, int firstRow, int lastRow) {
+  const int first = x0 / kCellWidth;
+  const int last = x1 / kCellWidth;
+  const uint64_t low = first <= 63 ? BitRange(first, last < 63 ? last : 63) : 0;
+  const uint64_t high = last >= 64 ? BitRange((first > 64 ? first : 64) - 64, last - 64) : 0;
+  unsigned forgotten = 0;  // the keys forgotten, or-ed together
+  for (int row = firstRow; row <= lastRow; ++row) {
+    uint64_t lowHit = knownColumns[row][0] & low;
+    uint64_t highHit = knownColumns[row][1] & high;
+    if ((lowHit | highHit) == 0) continue;
+    knownColumns[row][0] &= ~lowHit;
+    knownColumns[row][1] &= ~highHit;
+    for (; lowHit != 0; lowHit &= lowHit - 1) {
+      uint16_t& key = cellKeys[row][std::countr_zero(lowHit)];
+      forgotten |= key;
+      key = 0;
+    }
+    for (; highHit != 0; highHit &= highHit - 1) {
+      uint16_t& key = cellKeys[row][64 + std::countr_zero(highHit)];
+      forgotten |= key;
+      key = 0;
+    }
+  }
+  if (forgotten & kBarCellKey) ++barEpoch;
+}
+
 // Black pixels and no glow. A screen that keeps no pixels was made black when the setting was
 // turned off and is never stored into, so there is nothing to clear.
 void BlackScreen() {
@@ -59,11 +85,23 @@ void ScreenClear(int colour) {
   pacing::ChargeDrawing(pacing::Work::kFill, internal::kPixelCount);
 }
 
+bool DrawingCanBePassedOver() {
+  return internal::pixelsKept && !pacing::framesPaced && !internal::phosphorKept;
+}
+
+void PassOverDrawing(bool passOver) {
+  internal::passingOver = passOver && DrawingCanBePassedOver();
+}
+
 void SetPixel(int x, int y, int colour) {
   screen.current = Point{x, y};
   if (!internal::pixelsKept) return pacing::ChargeDrawing(pacing::Work::kPoint, 0);
   const bool shown = internal::OnScreen(x, y);
-  if (shown) internal::StorePixel(x, y, internal::AttributeOf(colour));
+  if (shown && internal::passingOver) {
+    internal::ForgetPixelCell(x, y);
+  } else if (shown) {
+    internal::StorePixel(x, y, internal::AttributeOf(colour));
+  }
   pacing::ChargeDrawing(pacing::Work::kPoint, shown ? 1 : 0);
 }
 

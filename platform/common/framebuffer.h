@@ -49,7 +49,16 @@ inline uint16_t cellKeys[kTextRows][kTextColumns];
 inline uint64_t knownColumns[kTextRows][2];
 inline uint32_t rowsWithKnownCells = 0;
 
+// A cell under a bar that FilledBar keeps track of (see drawing.cpp): it holds no text that is
+// known, and since it was marked only the bars over it have stored into it. A text cell's key
+// always has bit 15 set, so it is never this one.
+inline constexpr uint16_t kBarCellKey = 0x4000;
+// Moves on whenever a cell marked as under a bar is stored into by anything else (its mark is
+// forgotten, or text is painted into it): then no bar FilledBar tracks is known any more.
+inline uint64_t barEpoch = 1;
+
 inline void ForgetAllCells() {
+  ++barEpoch;
   if (rowsWithKnownCells == 0) return;
   std::memset(cellKeys, 0, sizeof cellKeys);
   std::memset(knownColumns, 0, sizeof knownColumns);
@@ -57,6 +66,7 @@ inline void ForgetAllCells() {
 }
 
 inline void KnowCell(int row, int column, uint16_t key) {
+  if (cellKeys[row][column] == kBarCellKey) ++barEpoch;
   cellKeys[row][column] = key;
   knownColumns[row][column >> 6] |= uint64_t{1} << (column & 63);
   rowsWithKnownCells |= uint32_t{1} << row;
@@ -68,26 +78,31 @@ inline uint64_t BitRange(int a, int b) {
   return upTo & ~((uint64_t{1} << a) - 1);
 }
 
-// Forgets the cells of the on-screen rectangle x0..x1, y0..y1 (inclusive, ordered).
-inline void ForgetCells(int x0, int y0, int x1, int y1) {
+// Forgets the known cells of the on-screen rectangle x0..x1, y0..y1 (inclusive, ordered) in
+// its cell rows `rows`; see ForgetCells.
+void ForgetKnownCells(int x0, int x1, int firstRow, int lastRow);
+
+// Forgets the cells of the on-screen rectangle x0..x1, y0..y1 (inclusive, ordered). Most stores
+// fall in rows with no known cell: that test is made in place.
+[[gnu::always_inline]] inline void ForgetCells(int x0, int y0, int x1, int y1) {
   const int firstRow = y0 / kCellHeight;
   const int lastRow = y1 / kCellHeight;
   const uint32_t rows = ((uint32_t{2} << lastRow) - 1) & ~((uint32_t{1} << firstRow) - 1);
   if ((rows & rowsWithKnownCells) == 0) return;
+  ForgetKnownCells(x0, x1, firstRow, lastRow);
+}
+
+// Marks the cells of the on-screen rectangle x0..x1, y0..y1 (inclusive, ordered) as under a
+// bar: what text was known in them is forgotten, as a store into them forgets it.
+inline void MarkBarCells(int x0, int y0, int x1, int y1) {
   const int first = x0 / kCellWidth;
   const int last = x1 / kCellWidth;
-  const uint64_t low = first <= 63 ? BitRange(first, last < 63 ? last : 63) : 0;
-  const uint64_t high = last >= 64 ? BitRange((first > 64 ? first : 64) - 64, last - 64) : 0;
-  for (int row = firstRow; row <= lastRow; ++row) {
-    uint64_t lowHit = knownColumns[row][0] & low;
-    uint64_t highHit = knownColumns[row][1] & high;
-    if ((lowHit | highHit) == 0) continue;
-    knownColumns[row][0] &= ~lowHit;
-    knownColumns[row][1] &= ~highHit;
-    for (; lowHit != 0; lowHit &= lowHit - 1) cellKeys[row][std::countr_zero(lowHit)] = 0;
-    for (; highHit != 0; highHit &= highHit - 1) {
-      cellKeys[row][64 + std::countr_zero(highHit)] = 0;
+  for (int row = y0 / kCellHeight; row <= y1 / kCellHeight; ++row) {
+    for (int column = first; column <= last; ++column) {
+      cellKeys[row][column] = kBarCellKey;
+      knownColumns[row][column >> 6] |= uint64_t{1} << (column & 63);
     }
+    rowsWithKnownCells |= uint32_t{1} << row;
   }
 }
 
@@ -102,10 +117,18 @@ inline void Darken(int index) {
   screen.darkSince[index] = PhosphorClock();
 }
 
+// Drawing is being passed over (see PassOverDrawing): set only while it can be.
+inline bool passingOver = false;
+
+// Forgets the cell of an on-screen point, as a store into it does.
+inline void ForgetPixelCell(int x, int y) {
+  if ((rowsWithKnownCells >> (y / kCellHeight)) & 1) ForgetCells(x, y, x, y);
+}
+
 // Stores one attribute at an on-screen point.
 inline void StorePixel(int x, int y, uint8_t attribute) {
   const int index = y * kScreenWidth + x;
-  if ((rowsWithKnownCells >> (y / kCellHeight)) & 1) ForgetCells(x, y, x, y);
+  ForgetPixelCell(x, y);
   if (attribute == 0 && phosphorKept) Darken(index);
   screen.pixels[index] = attribute;
 }

@@ -69,6 +69,8 @@ void CatchUp() {
 void RefreshPhosphor() {
   internal::phosphorKept =
       internal::pixelsKept && (mode == Mode::kModel || static_cast<bool>(observer));
+  // A setting that lets the screen be seen ends any passing over.
+  internal::passingOver = internal::passingOver && DrawingCanBePassedOver();
 }
 
 void PresentIfDrawn() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/common/framebuffer.h"
 #include "platform/common/pacing.h"
 #include "platform/common/run_state.h"
 #include "platform/common/tone_schedule.h"
@@ -43,6 +44,7 @@ bool internal::SetTerminalEcho(bool echo) {
 void PlatformStartRun() {
   backend::Init();
   internal::ResetScreen();
+  internal::passingOver = false;
   internal::ResetTextCells();
   internal::ResetRandomSource();
   internal::ResetKeyboard();

@@ -1,6 +1,13 @@
 // The set-up and the combat step: clamps, movement, and when each phase first draws.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <string_view>
+#include <vector>
+
+#include "platform/common/pacing.h"
 #include "platform/platform.h"
 #include "tests/combat/combat_fixture.h"
 #include "viewer/combat/combat.h"
@@ -260,3 +267,76 @@ TEST_F(CombatLoop, TheLoopTestsDamageLimitsCrewsAndTime) {
 }
 
 }  // namespace
+
+// Once the ships are within 30 of each other nobody moves, and a step erases a surviving ship
+// and a shield that is up only to draw them again at the same place; a shot's white lines, a
+// launching fighter's flicker and a torpedo in flight are erased before anything can see them.
+// With nothing able to show the screen (the pacing model off, no frame observer) that drawing is
+// charged and not stored.
+// Step by step, the screen, the clock and the pixel count come out as they do when the screen
+// could be shown (a frame observer set) and everything is stored. Ships with shields that fall,
+// a ship that is destroyed, ships that start close, and a planet.
+TEST_F(CombatLoop, ErasingWhatTheStepDrawsAgainLeavesTheSameScreen) {
+  const auto armed = [](BattleRecordFields r) {
+    r.leftBeamType = 3, r.rightBeamType = 5;
+    r.leftBeamCount = 4, r.rightBeamCount = 6;
+    r.leftTorpedoType = 2, r.rightTorpedoType = 4;
+    r.leftLauncherCount = 3, r.rightLauncherCount = 2;
+    r.leftBayCount = 4, r.rightBayCount = 6;
+    r.leftAmmo = 40, r.rightAmmo = 40;
+    r.leftShield = 60, r.rightShield = 100;
+    r.leftMass = 3000, r.rightMass = 3000;  // blows do little: the battle lasts
+    return r;
+  };
+  BattleRecordFields close = armed(QuietShips());
+  close.seed = 77;
+  BattleRecordFields doomed = armed(QuietShips());
+  doomed.seed = 5;
+  doomed.rightDamage = 95;
+  doomed.rightShield = 0;
+  BattleRecordFields planet = armed(QuietPlanet());
+  planet.seed = 1234;
+  BattleRecordFields unshielded = armed(QuietShips());
+  unshielded.leftShield = 0, unshielded.rightShield = 0;
+  const BattleRecordFields battles[] = {armed(QuietShips()), close, doomed, planet, unshielded};
+
+  struct Step {
+    std::size_t screen;
+    double seconds;
+    int64_t pixels;
+  };
+  const auto replay = [](const BattleRecordFields& record, bool observed, bool startClose) {
+    combattest::StartRun();
+    platform::pacing::SetMode(platform::pacing::Mode::kOff);
+    platform::pacing::SetFrameObserver(
+        observed ? platform::pacing::FrameObserver([](const uint8_t*, const int32_t*, double) {})
+                 : platform::pacing::FrameObserver());
+    EXPECT_EQ(platform::DrawingCanBePassedOver(), !observed);
+    SetUpBattle(record);
+    if (startClose) zem::leftX = 290, zem::rightX = 310;
+    std::vector<Step> steps;
+    while (zem::stepCount < 700 && zem::CombatGoesOn()) {
+      zem::RunCombatStep();
+      const auto* pixels = reinterpret_cast<const char*>(platform::Framebuffer());
+      steps.push_back({std::hash<std::string_view>{}(std::string_view(
+                           pixels, platform::kScreenWidth * platform::kScreenHeight)),
+                       platform::pacing::VirtualSeconds(), platform::pacing::PixelsWritten()});
+    }
+    platform::pacing::SetFrameObserver({});
+    platform::pacing::SetMode(platform::pacing::Mode::kModel);
+    return steps;
+  };
+  for (std::size_t b = 0; b < std::size(battles); ++b) {
+    SCOPED_TRACE(testing::Message() << "battle " << b);
+    const bool startClose = &battles[b] == &battles[1];
+    const std::vector<Step> stored = replay(battles[b], true, startClose);
+    const std::vector<Step> passed = replay(battles[b], false, startClose);
+    ASSERT_EQ(stored.size(), passed.size());
+    ASSERT_GT(stored.size(), 40u);
+    for (std::size_t k = 0; k < stored.size(); ++k) {
+      ASSERT_EQ(stored[k].screen, passed[k].screen) << "step " << k + 1;
+      ASSERT_EQ(stored[k].seconds, passed[k].seconds) << "step " << k + 1;
+      ASSERT_EQ(stored[k].pixels, passed[k].pixels) << "step " << k + 1;
+    }
+  }
+}

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -197,6 +199,25 @@ TEST_F(PacingTest, NothingIsPresentedBeforeTheModeIsSelectedAndANewRunStartsTheC
   EXPECT_TRUE(frames.empty());
 }
 
+// The text each cell is known to hold (0 where none is): a cell marked as under a bar holds no
+// known text. Fails the test when a cell's known bit and its key disagree.
+std::vector<uint16_t> KnownText() {
+  namespace internal = platform::internal;
+  std::vector<uint16_t> keys;
+  for (int row = 0; row < platform::kTextRows; ++row) {
+    for (int column = 0; column < platform::kTextColumns; ++column) {
+      const uint16_t key = internal::cellKeys[row][column];
+      const bool known = (internal::knownColumns[row][column >> 6] >> (column & 63)) & 1;
+      EXPECT_EQ(known, key != 0) << "cell " << row << "," << column;
+      if (known) {
+        EXPECT_TRUE((internal::rowsWithKnownCells >> row) & 1) << "row " << row;
+      }
+      keys.push_back(key & 0x8000 ? key : 0);
+    }
+  }
+  return keys;
+}
+
 // A bar is its two filled boxes: the same pixels, phosphor, text cells, clock, counts and frames,
 // with the pacing model and without, with a frame observer and without, whether a frame falls due
 // between the two boxes or not. The beam bars (charges as a battle file may give them) and bars
@@ -230,8 +251,7 @@ TEST_F(PacingTest, ABarLeavesExactlyWhatItsTwoFilledBoxesLeave) {
   struct Outcome {
     std::vector<uint8_t> pixels, glow;
     std::vector<double> darkSince;
-    std::vector<uint16_t> cellKeys;
-    std::vector<uint64_t> knownColumns;
+    std::vector<uint16_t> textKeys;
     double seconds;
     int64_t pixelsWritten, framesPresented, framesDuringBar;
     uint64_t activity;
@@ -276,13 +296,10 @@ TEST_F(PacingTest, ABarLeavesExactlyWhatItsTwoFilledBoxesLeave) {
     platform::TextWrite("A");
     pacing::PresentFrame();
     const auto& screen = platform::internal::screen;
-    const auto* keys = &platform::internal::cellKeys[0][0];
-    const auto* known = &platform::internal::knownColumns[0][0];
     Outcome outcome{{screen.pixels, screen.pixels + platform::internal::kPixelCount},
                     {screen.glow, screen.glow + platform::internal::kPixelCount},
                     {screen.darkSince, screen.darkSince + platform::internal::kPixelCount},
-                    {keys, keys + platform::kTextRows * platform::kTextColumns},
-                    {known, known + platform::kTextRows * 2},
+                    KnownText(),
                     pacing::VirtualSeconds(),
                     pacing::PixelsWritten(),
                     pacing::FramesPresented(),
@@ -310,8 +327,7 @@ TEST_F(PacingTest, ABarLeavesExactlyWhatItsTwoFilledBoxesLeave) {
           EXPECT_TRUE(boxes.pixels == barDrawn.pixels);
           EXPECT_TRUE(boxes.glow == barDrawn.glow);
           EXPECT_TRUE(boxes.darkSince == barDrawn.darkSince);
-          EXPECT_TRUE(boxes.cellKeys == barDrawn.cellKeys);
-          EXPECT_TRUE(boxes.knownColumns == barDrawn.knownColumns);
+          EXPECT_TRUE(boxes.textKeys == barDrawn.textKeys);
           EXPECT_EQ(boxes.seconds, barDrawn.seconds);
           EXPECT_EQ(boxes.pixelsWritten, barDrawn.pixelsWritten);
           EXPECT_EQ(boxes.framesPresented, barDrawn.framesPresented);
@@ -324,6 +340,158 @@ TEST_F(PacingTest, ABarLeavesExactlyWhatItsTwoFilledBoxesLeave) {
           }
         }
       }
+    }
+  }
+}
+
+// The beam bars are drawn again in every step over whatever the step drew around them. Drawn as
+// bars or as their two boxes, a long run of bar draws (charges creeping up, falling back and
+// going past either end; bars moved, overlapping, taller or in other colours) mixed with every
+// other kind of store into and around them leaves the same screen, text and clock throughout.
+TEST_F(PacingTest, BarsDrawnAgainAmidOtherDrawingLeaveWhatTheirBoxesLeave) {
+  enum class Kind { kBar, kPixel, kLine, kText, kBox, kCircle, kImage, kClear, kUnkept };
+  struct Op {
+    Kind kind;
+    int a, b, c, d, colour, fillRight, fillColour;
+  };
+  std::mt19937 random(20261221);
+  const auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  std::vector<Op> ops;
+  int charges[2][11] = {};
+  for (int n = 0; n < 4000; ++n) {
+    const int roll = pick(0, 99);
+    if (roll < 90) {
+      const int side = pick(0, 1), beam = pick(1, 10);
+      int& charge = charges[side][beam];
+      const int change = pick(0, 99);
+      if (change < 80) {
+        charge = std::min(charge + pick(0, 1), 100);
+      } else if (change < 84) {
+        charge += pick(2, 5);
+      } else if (change < 88) {
+        charge = 0;
+      } else if (change < 94) {
+        charge -= pick(1, 6);
+      } else {
+        charge = pick(-3, 105);
+      }
+      int left = side == 0 ? 100 : 420, top = 369 + 3 * beam, bottom = top + 1;
+      int colour = 12, fillColour = 11;
+      const int odd = pick(0, 199);
+      if (odd == 0) left += 3;                          // moved along its row
+      if (odd >= 1 && odd <= 3) top += 1, bottom += 1;  // over the next bar
+      if (odd == 4) bottom += 1;                        // three rows
+      if (odd == 5) top = bottom;                       // one row
+      if (odd == 6) colour = 9, fillColour = 10;        // other colours
+      if (odd == 7) colour = 0;                         // colour 0
+      ops.push_back({Kind::kBar, left, top, left + 101, bottom, colour, left + charge, fillColour});
+    } else {
+      const int x = pick(90, 530), y = pick(360, 410), colour = pick(0, 15);
+      if (roll < 92) {
+        ops.push_back({Kind::kPixel, x, y, 0, 0, colour, 0, 0});
+      } else if (roll < 93) {
+        ops.push_back({Kind::kLine, x, y, pick(90, 530), pick(360, 410), colour, 0, 0});
+      } else if (roll < 95) {
+        ops.push_back({Kind::kText, pick(22, 26), pick(10, 70), pick(32, 126), 0, colour, 0, 0});
+      } else if (roll < 96) {
+        ops.push_back({Kind::kBox, x, y, x + pick(0, 20), y + pick(0, 4), colour, 0, 0});
+      } else if (roll < 97) {
+        ops.push_back({Kind::kCircle, x, y, pick(0, 12), 0, colour, 0, 0});
+      } else if (roll < 98) {
+        ops.push_back({Kind::kImage, x, y, pick(0, 0xFFFF), pick(0, 0xFFFF), 0, 0, 0});
+      } else if (pick(0, 9) < 5) {
+        ops.push_back({Kind::kClear, 0, 0, 0, 0, colour, 0, 0});
+      } else {
+        ops.push_back({Kind::kUnkept, 0, 0, 0, 0, 0, 0, 0});
+      }
+    }
+  }
+  const auto run = [&](const Op& op, bool asBar) {
+    switch (op.kind) {
+      case Kind::kBar:
+        if (asBar) {
+          platform::FilledBar(op.a, op.b, op.c, op.d, op.colour, op.fillRight, op.fillColour);
+        } else {
+          platform::FilledBox(op.a, op.b, op.c, op.d, op.colour);
+          platform::FilledBox(op.a, op.b, op.fillRight, op.d, op.fillColour);
+        }
+        break;
+      case Kind::kPixel:
+        platform::SetPixel(op.a, op.b, op.colour);
+        break;
+      case Kind::kLine:
+        platform::Line(op.a, op.b, op.c, op.d, op.colour);
+        break;
+      case Kind::kText:
+        platform::TextLocate(op.a, op.b);
+        platform::TextSetColour(op.colour);
+        platform::TextWrite(std::string(1, static_cast<char>(op.c)));
+        break;
+      case Kind::kBox:
+        platform::FilledBox(op.a, op.b, op.c, op.d, op.colour);
+        break;
+      case Kind::kCircle:
+        platform::Circle(op.a, op.b, op.c, op.colour);
+        break;
+      case Kind::kImage: {
+        // Eight by two pixels, the four planes' bytes of both rows from two random words.
+        const uint16_t words[] = {8,
+                                  2,
+                                  static_cast<uint16_t>(op.c),
+                                  static_cast<uint16_t>(op.d),
+                                  static_cast<uint16_t>(op.d),
+                                  static_cast<uint16_t>(op.c)};
+        platform::PutImage(op.a, op.b, words, std::size(words));
+        break;
+      }
+      case Kind::kClear:
+        platform::ScreenClear(op.colour);
+        break;
+      case Kind::kUnkept:
+        platform::SetPixelsKept(false);
+        platform::FilledBar(100, 372, 201, 373, 12, 150, 11);
+        platform::SetPixelsKept(true);
+        break;
+    }
+  };
+  struct Checkpoint {
+    std::vector<uint8_t> pixels;
+    std::vector<uint16_t> textKeys;
+    double seconds;
+    int64_t pixelsWritten;
+  };
+  for (const bool observed : {false, true}) {
+    SCOPED_TRACE(observed ? "with a frame observer" : "without a frame observer");
+    const auto replay = [&](bool asBar) {
+      platform::PlatformStartRun();
+      pacing::SetMode(pacing::Mode::kOff);
+      if (!observed) pacing::SetFrameObserver({});
+      platform::ScreenSelectMode();
+      platform::FilledBox(90, 365, 530, 405, 7);
+      std::vector<Checkpoint> checkpoints;
+      for (std::size_t n = 0; n < ops.size(); ++n) {
+        run(ops[n], asBar);
+        if (n % 8 == 7 || n + 1 == ops.size()) {
+          const uint8_t* pixels = platform::Framebuffer();
+          checkpoints.push_back({{pixels, pixels + platform::internal::kPixelCount},
+                                 KnownText(),
+                                 pacing::VirtualSeconds(),
+                                 pacing::PixelsWritten()});
+        }
+      }
+      SetUp();  // the observer back, for the next replay
+      return checkpoints;
+    };
+    const std::vector<Checkpoint> boxes = replay(false);
+    const std::vector<Checkpoint> bars = replay(true);
+    ASSERT_EQ(boxes.size(), bars.size());
+    for (std::size_t k = 0; k < boxes.size(); ++k) {
+      ASSERT_TRUE(boxes[k].pixels == bars[k].pixels) << "pixels differ by operation " << 8 * k + 7;
+      ASSERT_TRUE(boxes[k].textKeys == bars[k].textKeys) << "text by operation " << 8 * k + 7;
+      ASSERT_EQ(boxes[k].seconds, bars[k].seconds) << k;
+      ASSERT_EQ(boxes[k].pixelsWritten, bars[k].pixelsWritten) << k;
     }
   }
 }

@@ -31,6 +31,15 @@ void DrawShotLines(int fromX, int toX, int toY, int colour) {
   platform::Line(fromX, 80, toX, toY, colour);
 }
 
+// The white shot lines, which the shot erases with the same lines in colour 0 before anything
+// can read the screen back (in between come only the sound, the flicker of colours and what is
+// drawn over them): where nothing can show the screen meanwhile, they are passed over.
+void DrawWhiteShotLines(int fromX, int toX, int toY) {
+  platform::PassOverDrawing(true);
+  DrawShotLines(fromX, toX, toY, 15);
+  platform::PassOverDrawing(false);
+}
+
 // The bar of beam `beam` (1..kBeamSlots) of the side whose bars start at `x0`: its whole length
 // in colour 12, then its charge in colour 11 over it.
 void DrawBar(int x0, int beam, int charge) {
@@ -77,7 +86,7 @@ void FireBeamAtShip(Side side, i16 beam) {
   // The point just outside a ship's shield circle; against a planet it lies inside its circle.
   const int toX = enemy.x - 17 * me.heading;
   const bool drawn = platform::PixelsKept();
-  if (drawn) DrawShotLines(me.x, toX, 90, 15);
+  if (drawn) DrawWhiteShotLines(me.x, toX, 90);
   if (drawn && enemy.shield > 0) {
     // Unlike the other shield tests, this one asks for both values of isPlanet: a right
     // combatant with any other value shows no white circle.
@@ -125,7 +134,7 @@ void FireBeamAtFighter(Side side, i16 beam) {
   const int y = 20 + 8 * target;
   const int x = enemy.fighterX[target];
   if (platform::PixelsKept()) {
-    DrawShotLines(me.x, x, y, 15);
+    DrawWhiteShotLines(me.x, x, y);
     DrawExplosion(static_cast<i16>(x), static_cast<i16>(y));
     DrawShotLines(me.x, x, y, 0);
   }

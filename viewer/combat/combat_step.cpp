@@ -116,8 +116,10 @@ bool RunCombatStep() {
   // screen between its key polls.
   const bool drawn = platform::PixelsKept();
   if (drawn) {
-    EraseCombatants();
-    EraseShields();
+    // The movement test below moves nobody when the ships are this close.
+    const bool shipsClose = distance <= 30;
+    EraseCombatants(shipsClose);
+    EraseShields(shipsClose);
   }
   // The movement test reads the distance left by the previous step or by the set-up.
   if (distance > 30) {

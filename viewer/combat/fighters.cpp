@@ -53,10 +53,14 @@ void MacroAt(int x, int y, std::string_view macro) {
   RunDrawingMacro(macro);
 }
 
-// The fighter flickers at one point of its launch path and leaves nothing behind.
+// The fighter flickers at one point of its launch path and leaves nothing behind: the eraser
+// runs the same lines from the same pen (the shape ends where it starts), so where nothing can
+// show the screen in between the pen's point and the shape are passed over.
 void FlickerAt(int x, int y, std::string_view drawMacro) {
+  platform::PassOverDrawing(true);
   platform::SetPixel(x, y, 0);
   RunDrawingMacro(drawMacro);
+  platform::PassOverDrawing(false);
   RunDrawingMacro(literals::kFighterLeftwardEraser);
 }
 

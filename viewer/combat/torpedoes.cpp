@@ -20,13 +20,17 @@ int MissEndX(Side side) {
 
 // Draws and at once erases the torpedo at one point of its flight, alternating the two shapes.
 // The toggle carries over from one torpedo to the next, also into later battles; it turns also
-// on a screen that keeps no pixels, where nothing is drawn.
+// on a screen that keeps no pixels, where nothing is drawn. The eraser puts colour 0 on the
+// same point and rays, so where nothing can show the screen in between the drawing is passed
+// over.
 void ShowTorpedoAt(int x, int y, i16& toggle) {
   const bool shapeA = toggle == 0;
   toggle = shapeA ? 1 : 0;
   if (!platform::PixelsKept()) return;
+  platform::PassOverDrawing(true);
   platform::SetPixel(x, y, 12);
   RunDrawingMacro(shapeA ? literals::kTorpedoA : literals::kTorpedoB);
+  platform::PassOverDrawing(false);
   platform::SetPixel(x, y, 0);
   RunDrawingMacro(shapeA ? literals::kTorpedoAEraser : literals::kTorpedoBEraser);
 }

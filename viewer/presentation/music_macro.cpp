@@ -31,10 +31,39 @@ int Octave6Hz(char note) {
   }
 }
 
+// The last note's settings and what they gave: a tune plays many notes at one tempo, length
+// and octave, and each timing and pitch costs a division.
+struct LastNote {
+  bool made = false;
+  i16 tempo = 0;
+  i16 noteLength = 0;
+  Articulation articulation = Articulation::kNormal;
+  NoteTiming timing;
+  char note = 0;
+  i16 octave = 0;
+  int frequencyHz = 0;
+};
+LastNote lastNote;
+
 void PlayNote(char note) {
-  const NoteTiming timing = NoteTimingFor(musicTempo, musicNoteLength, musicArticulation);
+  LastNote& last = lastNote;
+  if (!last.made || last.tempo != musicTempo || last.noteLength != musicNoteLength ||
+      last.articulation != musicArticulation) {
+    last.timing = NoteTimingFor(musicTempo, musicNoteLength, musicArticulation);
+    last.tempo = musicTempo;
+    last.noteLength = musicNoteLength;
+    last.articulation = musicArticulation;
+    last.note = 0;  // the pitch is made again too
+    last.made = true;
+  }
+  const NoteTiming timing = last.timing;
   if (timing.tonePeriods == 0) return;
-  platform::ToneSound(NoteFrequencyHz(note, musicOctave), timing.tonePeriods);
+  if (last.note != note || last.octave != musicOctave) {
+    last.frequencyHz = NoteFrequencyHz(note, musicOctave);
+    last.note = note;
+    last.octave = musicOctave;
+  }
+  platform::ToneSound(last.frequencyHz, timing.tonePeriods);
   if (timing.silencePeriods > 0) platform::ToneSilence(timing.silencePeriods);
 }
 
