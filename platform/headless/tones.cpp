@@ -9,6 +9,7 @@ namespace platform {
 namespace {
 
 std::vector<headless::ToneRecord> tones;
+bool toneLogKept = true;
 
 }  // namespace
 
@@ -21,8 +22,12 @@ const std::vector<headless::ToneRecord>& headless::Tones() {
 void headless::ClearTones() {
   tones.clear();
 }
+void headless::SetToneLogKept(bool kept) {
+  toneLogKept = kept;
+}
 
 void backend::Tone(int frequencyHz, int periods, double virtualSeconds) {
+  if (!toneLogKept) return;
   tones.push_back(headless::ToneRecord{frequencyHz, periods, virtualSeconds});
 }
 
