@@ -28,7 +28,12 @@ void headless::SetToneLogKept(bool kept) {
 
 void backend::Tone(int frequencyHz, int periods, double virtualSeconds) {
   if (!toneLogKept) return;
-  tones.push_back(headless::ToneRecord{frequencyHz, periods, virtualSeconds});
+  // Filled in place: a record built first would sit on a checked stack frame in the fuzz
+  // build, paid for on every tone whether the log is kept or not.
+  headless::ToneRecord& tone = tones.emplace_back();
+  tone.frequencyHz = frequencyHz;
+  tone.periods = periods;
+  tone.startSeconds = virtualSeconds;
 }
 
 }  // namespace platform

@@ -2,7 +2,6 @@
 // the combatants' centre line and is never given a fighter.
 #include "viewer/combat/fighters.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -151,7 +150,7 @@ i16 LargestState(const std::array<i16, kFighterSlots + 1>& states) {
 }
 
 bool NoneInFlight() {
-  return std::max(LargestState(leftFighterState), LargestState(rightFighterState)) <= kFree;
+  return LargestState(leftFighterState) <= kFree && LargestState(rightFighterState) <= kFree;
 }
 
 // One bit of 64 for an x position, the same for equal positions: a mask of these tells at once
