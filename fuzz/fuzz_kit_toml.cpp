@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,11 +30,18 @@ void WritePng(const std::string& name, int width, int height) {
   zemkit::WriteIndexedPng(name, image);
 }
 
+// The node's value when it is an integer. A float is left alone: asking the TOML library for a
+// float beyond the 64-bit range as an integer converts it out of range.
+std::optional<int64_t> IntegerOf(const toml::node& node) {
+  if (const auto* integer = node.as_integer()) return integer->get();
+  return std::nullopt;
+}
+
 // A manifest whose picture files are plain names of the scratch directory and whose archive
 // stays small; anything else (a path to a device, an archive of 180 MB) is not built.
 bool HarmlessManifest(const toml::table& doc) {
   if (const auto* records = doc.get("records"); records != nullptr) {
-    const auto value = records->value<int64_t>();
+    const auto value = IntegerOf(*records);
     if (value && *value > 200) return false;
   }
   const auto* pictures = doc.get_as<toml::array>("picture");
@@ -42,7 +50,7 @@ bool HarmlessManifest(const toml::table& doc) {
     const auto* table = element.as_table();
     if (table == nullptr) continue;
     if (const auto* number = table->get("number"); number != nullptr) {
-      const auto value = number->value<int64_t>();
+      const auto value = IntegerOf(*number);
       if (value && *value > 200) return false;
     }
     if (const auto* file = table->get("file"); file != nullptr && file->is_string()) {

@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <set>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "kit/battle_writer.h"
 #include "kit/bytes.h"
@@ -27,7 +30,11 @@ namespace fs = std::filesystem;
 
 std::string scratch;
 int startDirectory = -1;
-std::set<std::string> keptNames;
+std::set<std::string, std::less<>> keptNames;
+// The scratch directory and data/, open for the whole run: each look for stray files rewinds
+// its listing, which reads the directory afresh, instead of opening the directory again.
+DIR* scratchListing = nullptr;
+DIR* dataListing = nullptr;
 
 void RemoveScratch() {
   std::error_code ignored;
@@ -57,16 +64,17 @@ void WriteFixtures() {
   Keep("RESOURCE.PLN", kit::EncodePictureArchive(SamplePictures(151)));
 }
 
-void RemoveStrayIn(const std::string& dir) {
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return;
+void RemoveStrayIn(DIR* listing, const std::string& dir) {
+  if (listing == nullptr) return;
+  rewinddir(listing);
   std::vector<std::string> stray;
-  while (const dirent* entry = readdir(d)) {
-    const std::string name = entry->d_name;
+  std::string path;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
-    if (keptNames.count(dir + name) == 0) stray.push_back(dir + name);
+    path.assign(dir).append(name);
+    if (keptNames.find(path) == keptNames.end()) stray.push_back(path);
   }
-  closedir(d);
   std::error_code ignored;
   for (const std::string& name : stray) fs::remove_all(name, ignored);
 }
@@ -81,12 +89,19 @@ ScratchScope::ScratchScope() {
   if (scratch.empty()) {
     // The viewer's lines for the terminal (causes, warnings) would only drown the fuzzer's own.
     platform::internal::SetTerminalEcho(false);
+    // No target reads the tone log; the tones still go through the pacing clock.
+    platform::headless::SetToneLogKept(false);
     std::string pattern = (fs::temp_directory_path() / "zem-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     scratch = pattern;
     std::atexit(RemoveScratch);
     if (chdir(scratch.c_str()) != 0) throw std::runtime_error("cannot enter " + scratch);
     WriteFixtures();
+    scratchListing = opendir(".");
+    dataListing = opendir("data");
+    if (scratchListing == nullptr || dataListing == nullptr) {
+      throw std::runtime_error("cannot list " + scratch);
+    }
   } else if (chdir(scratch.c_str()) != 0) {
     throw std::runtime_error("cannot enter " + scratch);
   }
@@ -122,8 +137,8 @@ void WriteBytes(const std::string& name, std::string_view bytes) {
 }
 
 void RemoveStrayFiles() {
-  RemoveStrayIn("");
-  RemoveStrayIn("data/");
+  RemoveStrayIn(scratchListing, "");
+  RemoveStrayIn(dataListing, "data/");
 }
 
 bool StartViewer() {

@@ -1,10 +1,11 @@
 // Control of the headless backend, for tests and tools. The headless backend keeps the
 // framebuffer in memory, never sleeps (the pacing clock is virtual only), takes its keys from a
-// key script, records every tone, and ends a run by throwing RunEnded, which its runner catches.
+// key script, records every tone (unless told not to), and ends a run by throwing RunEnded,
+// which its runner catches.
 //
-// PlatformStartRun resets everything of a run here (key script, tone log, flags); the observer
-// and the time limit are settings that stay until changed. Set the key script after
-// PlatformStartRun.
+// PlatformStartRun resets everything of a run here (key script, tone log, flags); the observer,
+// the time limit and whether tones are logged are settings that stay until changed. Set the key
+// script after PlatformStartRun.
 #pragma once
 
 #include <array>
@@ -47,6 +48,9 @@ struct ToneRecord {
 };
 const std::vector<ToneRecord>& Tones();
 void ClearTones();
+// Whether the log is kept (the default). A setting: a tool that never reads the log (the fuzz
+// targets) turns it off, and the tones still go through the pacing clock as before.
+void SetToneLogKept(bool kept);
 
 // ---------------------------------------------------------------------------------------------
 // The end of a run.

@@ -9,6 +9,7 @@ namespace platform {
 namespace {
 
 std::vector<headless::ToneRecord> tones;
+bool toneLogKept = true;
 
 }  // namespace
 
@@ -21,9 +22,18 @@ const std::vector<headless::ToneRecord>& headless::Tones() {
 void headless::ClearTones() {
   tones.clear();
 }
+void headless::SetToneLogKept(bool kept) {
+  toneLogKept = kept;
+}
 
 void backend::Tone(int frequencyHz, int periods, double virtualSeconds) {
-  tones.push_back(headless::ToneRecord{frequencyHz, periods, virtualSeconds});
+  if (!toneLogKept) return;
+  // Filled in place: a record built first would sit on a checked stack frame in the fuzz
+  // build, paid for on every tone whether the log is kept or not.
+  headless::ToneRecord& tone = tones.emplace_back();
+  tone.frequencyHz = frequencyHz;
+  tone.periods = periods;
+  tone.startSeconds = virtualSeconds;
 }
 
 }  // namespace platform

@@ -150,6 +150,20 @@ TEST_F(PacingTest, AToneRunsItsPeriodsOnTheClockAndIsLoggedFromItsStart) {
   EXPECT_NEAR(tones[1].startSeconds, start + 6 * period, 1e-12);
 }
 
+TEST_F(PacingTest, WithTheToneLogOffTonesStillRunOnTheClockAndNoneIsLogged) {
+  headless::SetToneLogKept(false);
+  const double start = pacing::VirtualSeconds();
+  platform::ToneSound(1760, 6);
+  platform::ToneSilence(1);
+  const double off = pacing::VirtualSeconds() - start;
+  const std::size_t logged = headless::Tones().size();
+  headless::SetToneLogKept(true);  // a setting: the next test must find it as it was
+  EXPECT_NEAR(off, 7 * platform::kTimerPeriodSeconds, 1e-12);
+  EXPECT_EQ(logged, 0u);
+  platform::ToneSound(1760, 6);
+  EXPECT_EQ(headless::Tones().size(), 1u);
+}
+
 TEST_F(PacingTest, FastForwardRunsTheClockTenTimesFasterAndCutsTonesToOnePeriod) {
   const auto drawingCost = [] {
     const double start = pacing::VirtualSeconds();

@@ -1,6 +1,5 @@
 // One step of the combat loop. The order of the work, and of the draws in it, is the course of
 // the battle: one draw more or less changes every later event.
-#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -16,10 +15,15 @@
 namespace zem {
 namespace {
 
-// The highest charge of beams 1 to `beams`, looked at without stopping early.
+// The highest charge of beams 1 to `beams`, looked at without stopping early. Compared as
+// values: the sanitized fuzz build keeps whatever std::max is given by reference on a checked
+// stack frame.
 i16 HighestCharge(const SideView& me, int beams) {
   i16 highest = std::numeric_limits<i16>::min();
-  for (int i = 1; i <= beams; ++i) highest = std::max(highest, me.beamCharge[i]);
+  for (int i = 1; i <= beams; ++i) {
+    const i16 charge = me.beamCharge[i];
+    if (charge > highest) highest = charge;
+  }
   return highest;
 }
 

@@ -2,7 +2,6 @@
 // the combatants' centre line and is never given a fighter.
 #include "viewer/combat/fighters.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -142,18 +141,20 @@ bool BothFree(int slot) {
 }
 
 // The largest state of a side's slots, a fighter in flight when it is above free. Taken without
-// stopping early, as a run of sixteen slots and a run of four, so that the compiler compares the
-// sixteen at once.
+// stopping early, in one plain loop of values: the optimizing build compares four slots at once,
+// and a build that checks every access (the fuzz build) does not unroll it into a long run of
+// checks.
 i16 LargestState(const std::array<i16, kFighterSlots + 1>& states) {
-  static_assert(kFighterSlots == 20);
   i16 largest = kFree;
-  for (int s = 1; s <= 16; ++s) largest = std::max(largest, states[s]);
-  for (int s = 17; s <= 20; ++s) largest = std::max(largest, states[s]);
+  for (int s = 1; s <= kFighterSlots; ++s) {
+    const i16 state = states[s];
+    if (state > largest) largest = state;
+  }
   return largest;
 }
 
 bool NoneInFlight() {
-  return std::max(LargestState(leftFighterState), LargestState(rightFighterState)) <= kFree;
+  return LargestState(leftFighterState) <= kFree && LargestState(rightFighterState) <= kFree;
 }
 
 // One bit of 64 for an x position, the same for equal positions: a mask of these tells at once

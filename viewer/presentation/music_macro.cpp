@@ -1,6 +1,5 @@
 // The music-macro language: notes of the current octave at the current tempo and length, with
 // the music state carried from one string to the next for the whole run.
-#include <algorithm>
 
 #include "platform/platform.h"
 #include "viewer/presentation/macro_reader.h"
@@ -75,8 +74,13 @@ void ReadSetting(macro::Reader& in, i16& setting, int low, int high) {
 
 }  // namespace
 
+// The limits are applied to values, not with std::clamp and std::max: every note passes here,
+// and the sanitized fuzz build keeps what those are given by reference on a checked stack frame.
 int NoteFrequencyHz(char note, int octave) {
-  const int shift = 6 - std::clamp(octave, 0, 6);
+  int inRange = octave;
+  if (inRange < 0) inRange = 0;
+  if (inRange > 6) inRange = 6;
+  const int shift = 6 - inRange;
   const int divisor = 1 << shift;
   if (note >= 'a' && note <= 'z') note = static_cast<char>(note - 32);
   // An exact half goes up.
@@ -92,16 +96,17 @@ NoteTiming NoteTimingFor(int tempo, int noteLength, Articulation articulation) {
   int gap = 0;
   switch (articulation) {
     case Articulation::kNormal:
-      sounding = std::max(1, 7 * b / 8);
+      sounding = 7 * b / 8;
       gap = b / 8;
       break;
     case Articulation::kStaccato:
-      sounding = std::max(1, 3 * b / 4);
+      sounding = 3 * b / 4;
       gap = b / 4;
       break;
     case Articulation::kLegato:
       break;
   }
+  if (sounding < 1) sounding = 1;
   return {sounding + sounding / 2, gap > 0 ? gap + gap / 2 : 0};
 }
 
