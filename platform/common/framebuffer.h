@@ -78,8 +78,8 @@ inline uint64_t BitRange(int a, int b) {
   return upTo & ~((uint64_t{1} << a) - 1);
 }
 
-// Forgets the known cells of the on-screen rectangle x0..x1, y0..y1 (inclusive, ordered) in
-// its cell rows `rows`; see ForgetCells.
+// Forgets the known cells of the columns x0..x1 (pixels, ordered) in the cell rows firstRow to
+// lastRow; see ForgetCells.
 void ForgetKnownCells(int x0, int x1, int firstRow, int lastRow);
 
 // Forgets the cells of the on-screen rectangle x0..x1, y0..y1 (inclusive, ordered). Most stores

@@ -168,6 +168,7 @@ TEST(NoteTiming, PeriodsFromTheBaseLength) {
       {96000, 1, Articulation::kStaccato, 1, 0},
       {48001, 2, Articulation::kNormal, 0, 0},  // b 0: nothing at all
       {2000, 64, Articulation::kLegato, 0, 0},
+      {0, 0, Articulation::kNormal, 0, 0},  // no tempo, no length: nothing
   };
   for (const auto& c : cases) {
     const NoteTiming t = NoteTimingFor(c.tempo, c.length, c.articulation);
@@ -183,11 +184,13 @@ TEST(NoteFrequency, OctaveSixHalvedAndRoundedHalfUp) {
     int hz;
   };
   const Case cases[] = {
-      {'C', 0, 65},   {'F', 0, 87},   {'G', 0, 98},   {'A', 0, 110},  {'B', 0, 123},
-      {'C', 3, 523},  {'F', 3, 699},  {'G', 3, 784},  {'A', 3, 880},  {'B', 3, 988},
-      {'C', 4, 1047}, {'F', 4, 1397}, {'G', 4, 1568}, {'A', 4, 1760}, {'B', 4, 1976},
-      {'C', 5, 2093}, {'F', 5, 2794}, {'G', 5, 3136}, {'A', 5, 3520}, {'B', 5, 3951},
+      {'C', 0, 65},   {'F', 0, 87},   {'G', 0, 98},   {'A', 0, 110},
+      {'B', 0, 123},  {'C', 3, 523},  {'F', 3, 699},  {'G', 3, 784},
+      {'A', 3, 880},  {'B', 3, 988},  {'C', 4, 1047}, {'F', 4, 1397},
+      {'G', 4, 1568}, {'A', 4, 1760}, {'B', 4, 1976}, {'C', 5, 2093},
+      {'F', 5, 2794}, {'G', 5, 3136}, {'A', 5, 3520}, {'B', 5, 3951},
       {'D', 6, 4699}, {'E', 6, 5274}, {'E', 1, 165},  {'d', 2, 294},
+      {'\0', 0, 0},  // not a note letter: no pitch
   };
   for (const auto& c : cases) {
     EXPECT_EQ(NoteFrequencyHz(c.note, c.octave), c.hz) << c.note << c.octave;

@@ -31,9 +31,10 @@ int Octave6Hz(char note) {
 }
 
 // The last note's settings and what they gave: a tune plays many notes at one tempo, length
-// and octave, and each timing and pitch costs a division.
+// and octave, and each timing and pitch costs a division. The timing depends on the first three
+// settings only, the pitch on the note and the octave only. The first values are true of
+// themselves: tempo and length 0 give no timing, and no note letter gives no pitch.
 struct LastNote {
-  bool made = false;
   i16 tempo = 0;
   i16 noteLength = 0;
   Articulation articulation = Articulation::kNormal;
@@ -46,14 +47,12 @@ LastNote lastNote;
 
 void PlayNote(char note) {
   LastNote& last = lastNote;
-  if (!last.made || last.tempo != musicTempo || last.noteLength != musicNoteLength ||
+  if (last.tempo != musicTempo || last.noteLength != musicNoteLength ||
       last.articulation != musicArticulation) {
     last.timing = NoteTimingFor(musicTempo, musicNoteLength, musicArticulation);
     last.tempo = musicTempo;
     last.noteLength = musicNoteLength;
     last.articulation = musicArticulation;
-    last.note = 0;  // the pitch is made again too
-    last.made = true;
   }
   const NoteTiming timing = last.timing;
   if (timing.tonePeriods == 0) return;
