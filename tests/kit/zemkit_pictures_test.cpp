@@ -101,6 +101,17 @@ void WriteGreyPng(const std::string& path) {
   ASSERT_NE(png_image_write_to_file(&image, path.c_str(), 0, pixels, 0, nullptr), 0);
 }
 
+// A good indexed PNG with a suggested-palette chunk after its header whose length claims
+// 1,936,946,035 bytes, with a few bytes of it and the rest of the file after.
+void WritePngWithAHugeChunk(const std::string& path, const std::string& goodPath) {
+  const kit::Bytes good = ReadFileBytes(goodPath);
+  const std::size_t afterHeader = 8 + 12 + 13;
+  std::string bytes(good.begin(), good.begin() + afterHeader);
+  bytes += "sssssPLTsssssssss";
+  bytes.append(good.begin() + afterHeader, good.end());
+  WriteText(path, bytes);
+}
+
 TEST(ZemkitPictures, PngsThatCannotBePicturesAreRefusedNamingTheFile) {
   zemtest::ScratchRun run;
   WriteIndexedPng(run.Path("wide.png"), Image(105, 10, 6, [](int, int) { return 1; }));
@@ -109,6 +120,8 @@ TEST(ZemkitPictures, PngsThatCannotBePicturesAreRefusedNamingTheFile) {
                   Image(8, 8, 20, [](int x, int y) { return x == 3 && y == 6 ? 17 : 2; }));
   WriteGreyPng(run.Path("grey.png"));
   WriteText(run.Path("broken.png"), "\x89PNG\r\n\x1a\n and then nothing sensible");
+  WriteIndexedPng(run.Path("good.png"), Image(4, 4, 6, [](int, int) { return 3; }));
+  WritePngWithAHugeChunk(run.Path("huge-chunk.png"), run.Path("good.png"));
   struct Case {
     std::string file;
     std::string message;
@@ -119,6 +132,7 @@ TEST(ZemkitPictures, PngsThatCannotBePicturesAreRefusedNamingTheFile) {
       {"index17.png", "index17.png: pixel (3, 6) uses palette index 17"},
       {"grey.png", "grey.png: not an indexed (palette) PNG"},
       {"broken.png", "broken.png: broken PNG"},
+      {"huge-chunk.png", "huge-chunk.png: broken PNG: a chunk claims 1936946035 bytes, but only"},
       {"missing.png", "missing.png: cannot be read"},
   };
   for (const auto& c : cases) {

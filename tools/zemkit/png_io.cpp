@@ -72,6 +72,29 @@ bool ReadRows(PngState* s, png_bytepp rows) {
   return true;
 }
 
+// The reader allocates a whole ancillary chunk (a suggested palette, say) from the length its
+// header claims, before it reads a byte of it. The file is all in memory, so a chunk that claims
+// more than the file still holds is corrupt: it is refused here, before anything is allocated
+// for it. Checking stops at the end chunk or where too little is left for a chunk header; what
+// lies beyond is the reader's to judge.
+void RefuseChunksPastTheEnd(const uint8_t* data, std::size_t size, const std::string& source) {
+  constexpr std::size_t kSignatureBytes = 8;
+  constexpr std::size_t kFrameBytes = 12;  // length, type and checksum around the chunk's data
+  std::size_t position = kSignatureBytes;
+  while (size - position >= kFrameBytes) {
+    const uint8_t* chunk = data + position;
+    const std::size_t length = (std::size_t{chunk[0]} << 24) | (std::size_t{chunk[1]} << 16) |
+                               (std::size_t{chunk[2]} << 8) | std::size_t{chunk[3]};
+    const std::size_t left = size - position - kFrameBytes;
+    if (length > left) {
+      throw KitError(source + ": broken PNG: a chunk claims " + std::to_string(length) +
+                     " bytes, but only " + std::to_string(left) + " follow it");
+    }
+    if (std::memcmp(chunk + 4, "IEND", 4) == 0) return;
+    position += kFrameBytes + length;
+  }
+}
+
 struct ReadGuard {
   PngState* s;
   ~ReadGuard() { png_destroy_read_struct(&s->png, &s->info, nullptr); }
@@ -85,6 +108,7 @@ IndexedImage DecodeIndexedPng(const uint8_t* data, std::size_t size, const std::
   state.data = data;
   state.size = size;
   if (size < 8 || png_sig_cmp(data, 0, 8) != 0) throw KitError(source + ": not a PNG file");
+  RefuseChunksPastTheEnd(data, size, source);
   state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state.errors, OnError, OnWarning);
   if (state.png == nullptr) throw KitError(source + ": out of memory");
   state.info = png_create_info_struct(state.png);
