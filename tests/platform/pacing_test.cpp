@@ -13,6 +13,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/common/framebuffer.h"
@@ -732,24 +733,30 @@ TEST_F(PacingTest, BarColumnsLeaveWhatTheirBarsDrawnOneByOneLeave) {
         break;
     }
   };
-  // The screen and its phosphor (the moment a pixel went dark counts only while it glows), in
-  // one number: FNV-1a over their 8-byte words.
-  const auto screenHash = [] {
+  // Screens, phosphor and frames are compared by their FNV-1a hashes over 8-byte words.
+  const auto addToHash = [](uint64_t& hash, const void* bytes, std::size_t words) {
+    for (std::size_t i = 0; i < words; ++i) {
+      uint64_t word;
+      std::memcpy(&word, static_cast<const uint8_t*>(bytes) + 8 * i, 8);
+      hash = (hash ^ word) * 1099511628211u;
+    }
+  };
+  constexpr uint64_t kEmptyHash = 14695981039346656037u;
+  // The screen and its phosphor: the moment a pixel went dark counts only while it glows.
+  const auto screenHash = [&] {
     const auto& screen = platform::internal::screen;
-    uint64_t hash = 14695981039346656037u;
-    const auto add = [&](const void* bytes, std::size_t words) {
-      for (std::size_t i = 0; i < words; ++i) {
-        uint64_t word;
-        std::memcpy(&word, static_cast<const uint8_t*>(bytes) + 8 * i, 8);
-        hash = (hash ^ word) * 1099511628211u;
-      }
-    };
-    add(screen.pixels, sizeof screen.pixels / 8);
-    add(screen.glow, sizeof screen.glow / 8);
+    uint64_t hash = kEmptyHash;
+    addToHash(hash, screen.pixels, sizeof screen.pixels / 8);
+    addToHash(hash, screen.glow, sizeof screen.glow / 8);
     for (int i = 0; i < platform::internal::kPixelCount; ++i) {
-      if (screen.glow[i] != 0) add(&screen.darkSince[i], 1);
+      if (screen.glow[i] != 0) addToHash(hash, &screen.darkSince[i], 1);
     }
     return hash;
+  };
+  struct Presented {
+    uint64_t hash;
+    double seconds;
+    bool operator==(const Presented&) const = default;
   };
   struct Checkpoint {
     uint64_t screenHash;
@@ -765,7 +772,16 @@ TEST_F(PacingTest, BarColumnsLeaveWhatTheirBarsDrawnOneByOneLeave) {
       const auto replay = [&](bool inOneCall) {
         platform::PlatformStartRun();
         pacing::SetMode(mode);
-        if (!observed) pacing::SetFrameObserver({});
+        std::vector<Presented> presented;
+        if (observed) {
+          pacing::SetFrameObserver([&](const uint8_t* attributes, const int32_t*, double seconds) {
+            uint64_t hash = kEmptyHash;
+            addToHash(hash, attributes, platform::internal::kPixelCount / 8);
+            presented.push_back({hash, seconds});
+          });
+        } else {
+          pacing::SetFrameObserver({});
+        }
         platform::ScreenSelectMode();
         platform::FilledBox(90, 365, 530, 405, 7);
         // With the clock 1000 seconds on, each charge is rounded to the clock's coarser steps.
@@ -780,10 +796,11 @@ TEST_F(PacingTest, BarColumnsLeaveWhatTheirBarsDrawnOneByOneLeave) {
           }
         }
         SetUp();  // the observer back, for the next replay
-        return checkpoints;
+        return std::pair(checkpoints, presented);
       };
-      const std::vector<Checkpoint> oneByOne = replay(false);
-      const std::vector<Checkpoint> inOneCall = replay(true);
+      const auto [oneByOne, framesOneByOne] = replay(false);
+      const auto [inOneCall, framesInOneCall] = replay(true);
+      EXPECT_TRUE(framesOneByOne == framesInOneCall);
       ASSERT_EQ(oneByOne.size(), inOneCall.size());
       for (std::size_t k = 0; k < oneByOne.size(); ++k) {
         const Checkpoint& a = oneByOne[k];
