@@ -499,21 +499,22 @@ class HeldBarCharges {
         boxSeconds_(pacing::ChargedSeconds(pacing::Work::kFill, boxUnits_, fastForward_)),
         clockSeconds_(pacing::runClock.clockSeconds) {}
   void Add(int fillWidth) {
-    const int64_t fillUnits = int64_t{fillWidth} * rows_;
     clockSeconds_ += boxSeconds_;
-    clockSeconds_ += pacing::ChargedSeconds(pacing::Work::kFill, fillUnits, fastForward_);
-    units_ += boxUnits_ + fillUnits;
-    charges_ += 2;
+    clockSeconds_ +=
+        pacing::ChargedSeconds(pacing::Work::kFill, int64_t{fillWidth} * rows_, fastForward_);
+    fillWidths_ += fillWidth;
+    ++bars_;
   }
   void Finish() {
     pacing::RunClock& run = pacing::runClock;
     run.clockSeconds = clockSeconds_;
-    if (charges_ == 0) return;
-    run.activity += charges_;
-    run.pixelsWritten += units_;  // a unit of filling is one pixel
+    if (bars_ == 0) return;
+    run.activity += 2 * bars_;
+    // A unit of filling is one pixel.
+    run.pixelsWritten += static_cast<int64_t>(bars_) * boxUnits_ + fillWidths_ * rows_;
     run.dirty = true;
-    charges_ = 0;
-    units_ = 0;
+    bars_ = 0;
+    fillWidths_ = 0;
   }
   // Takes the clock up again after something else has charged.
   void Resume() { clockSeconds_ = pacing::runClock.clockSeconds; }
@@ -524,8 +525,8 @@ class HeldBarCharges {
   bool fastForward_;
   double boxSeconds_;
   double clockSeconds_;
-  int64_t units_ = 0;
-  uint64_t charges_ = 0;
+  int64_t fillWidths_ = 0;  // of the bars held
+  uint64_t bars_ = 0;
 };
 
 // Stores the bars of the column from bar `first` on while each is known, gains a pixel of fill
@@ -536,20 +537,22 @@ std::size_t StoreKnownBars(const BarColumn& column, uint64_t across,
                            std::span<const int16_t> fillOffsets, std::size_t first,
                            HeldBarCharges& held) {
   const int left = column.left;
-  const int right = column.right;
-  const int height = column.height;
+  const bool twoRows = column.height == 2;
   const int pitch = column.pitch;
   const uint64_t epoch = internal::barEpoch;  // which the stores here leave as it is
   int top = column.top + static_cast<int>(first) * pitch;
-  for (std::size_t k = first; k < fillOffsets.size(); ++k, top += pitch) {
+  uint64_t shape = across | ShapeDown(top + column.height - 1);
+  const uint64_t shapeStep = ShapeDown(pitch);  // the next bar's bottom row lies pitch rows on
+  for (std::size_t k = first; k < fillOffsets.size(); ++k, top += pitch, shape += shapeStep) {
     KnownBar& known = KnownBarAt(left, top);
-    if (known.epoch != epoch || known.shape != (across | ShapeDown(top + height - 1))) return k;
+    if (known.epoch != epoch || known.shape != shape) return k;
+    // The known bar is this one: its right end is the column's.
     const int fillRight = left + fillOffsets[k];
     const int grown = fillRight - known.fillRight;
-    if (grown < 0 || grown > 1 || fillRight > right) return k;
+    if (grown < 0 || grown > 1 || fillRight > known.right) return k;
     uint8_t* const at = internal::screen.pixels + top * kScreenWidth + fillRight;
     at[0] = known.fillAttribute;
-    if (height == 2) at[kScreenWidth] = known.fillAttribute;
+    if (twoRows) at[kScreenWidth] = known.fillAttribute;
     known.fillRight = fillRight;
     held.Add(fillRight - left + 1);
   }
