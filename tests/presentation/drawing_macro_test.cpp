@@ -292,5 +292,38 @@ TEST_F(DrawingMacroTest, SkippedCommandsLeaveTheRestIntact) {
   ExpectPen(110, 100);
 }
 
+// The pen is held within 16-bit coordinates at every move. A figure whose pen goes far from its
+// start, or one started far out, is held back just as a nearby one drawn on the screen is not;
+// each is run twice, the second time as a figure kept from the first.
+TEST_F(DrawingMacroTest, APenHeldAtTheSixteenBitLimitsEndsWhereItsMovesTakeIt) {
+  struct Case {
+    const char* macro;
+    int x, y;
+    std::vector<Segment> figure;
+    int endX, endY;
+  };
+  const Case cases[] = {
+      {"c5r10l10", 32760, 100, {}, 32757, 100},
+      {"c5l10r10", -32760, 100, {}, -32758, 100},
+      {"c5bu20000bd20000r3", 100, -15000, {}, 103, -12768},
+      {"c5bu20000bd20000r3", 100, 100, {{100, 100, 103, 100, 5}}, 103, 100},
+      {"c5bd30000bu30000r3", 100, 100, {{100, 100, 103, 100, 5}}, 103, 100},
+      {"c5bd30000bu30000r3", 100, 5000, {}, 103, 2767},
+      {"c6r4", 16383, 50, {}, 16387, 50},
+      {"c6l4", 8, 479, {{8, 479, 4, 479, 6}}, 4, 479},
+  };
+  for (const Case& c : cases) {
+    for (int run = 1; run <= 2; ++run) {
+      SCOPED_TRACE(testing::Message()
+                   << c.macro << " from " << c.x << "," << c.y << " run " << run);
+      platform::ScreenClear(0);
+      StartAt(c.x, c.y);
+      RunDrawingMacro(c.macro);
+      EXPECT_EQ(ScreenDifferences(Paint(c.figure)), "");
+      ExpectPen(c.endX, c.endY);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zem
