@@ -177,33 +177,24 @@ void WalkOnScreen(const BufferWalk& walk, uint8_t attribute) {
   });
 }
 
-// A circle wholly on the screen (so its radius is below 320) about the pixel at index `centre`:
-// its eight mirrored points in each column of the octant, stored through pointers to the four
-// rows they lie on; returns the pixels stored.
-// Without kStore it only counts them.
-template <bool kDarken, bool kStore = true>
-int64_t CircleOnScreen(int centre, int r, uint8_t attribute) {
-  uint8_t* const pixels = internal::screen.pixels;
-  uint8_t* const middle = pixels + centre;
-  const auto plot = [&](uint8_t* at) {
-    if constexpr (kDarken) internal::Darken(static_cast<int>(at - pixels));
-    if constexpr (kStore) *at = attribute;
-  };
-  int64_t stored = 0;
+// The points of a circle wholly on the screen about the centre's index, as offsets from it, in
+// turn to `visit`: its eight mirrored points in each column of the octant, the midpoint rule
+// deciding the rows.
+template <typename Visit>
+void ForEachCirclePoint(int r, Visit visit) {
   int x = 0, y = r;
   // x * x + y * y - y - r * r, kept as x and y step: the row steps inwards when it is not
   // negative, as the walk of a clipped circle decides it.
   int excess = -r;
   // The rows y below and above the centre hold the points x to either side, the rows x the
   // points y to either side; they move with x and y.
-  uint8_t* belowY = middle + r * kScreenWidth;
-  uint8_t* aboveY = middle - r * kScreenWidth;
-  uint8_t* belowX = middle;
-  uint8_t* aboveX = middle;
+  int belowY = r * kScreenWidth;
+  int aboveY = -r * kScreenWidth;
+  int belowX = 0;
+  int aboveX = 0;
   while (x <= y) {
-    plot(belowY + x), plot(belowY - x), plot(aboveY + x), plot(aboveY - x);
-    plot(belowX + y), plot(belowX - y), plot(aboveX + y), plot(aboveX - y);
-    stored += 8;
+    visit(belowY + x), visit(belowY - x), visit(aboveY + x), visit(aboveY - x);
+    visit(belowX + y), visit(belowX - y), visit(aboveX + y), visit(aboveX - y);
     ++x;
     belowX += kScreenWidth;
     aboveX -= kScreenWidth;
@@ -215,6 +206,55 @@ int64_t CircleOnScreen(int centre, int r, uint8_t attribute) {
       aboveY += kScreenWidth;
     }
   }
+}
+
+// The points of the circles drawn again and again (shields, markers, lamps, flashes), listed
+// once in the order ForEachCirclePoint gives them: such a circle is stored by a walk down its
+// list. A circle has at most r + 1 columns in its octant.
+constexpr int kLargestListedRadius = 32;
+struct CirclePoints {
+  int count = 0;  // 0 until listed: every circle has eight points
+  int32_t offsets[8 * (kLargestListedRadius + 1)] = {};
+};
+CirclePoints circlePoints[kLargestListedRadius + 1];
+
+const CirclePoints& PointsOfCircle(int r) {
+  CirclePoints& points = circlePoints[r];
+  if (points.count == 0) {
+    ForEachCirclePoint(r, [&](int offset) { points.offsets[points.count++] = offset; });
+  }
+  return points;
+}
+
+// A circle wholly on the screen (so its radius is below 320) about the pixel at index `centre`;
+// returns the pixels stored (a point on two octants counts twice). Without kStore it only counts
+// them.
+template <bool kDarken, bool kStore = true>
+int64_t CircleOnScreen(int centre, int r, uint8_t attribute) {
+  uint8_t* const pixels = internal::screen.pixels;
+  uint8_t* const middle = pixels + centre;
+  const auto plot = [middle, centre, attribute](int offset) {
+    if constexpr (kDarken) internal::Darken(centre + offset);
+    if constexpr (kStore) middle[offset] = attribute;
+  };
+  if (r <= kLargestListedRadius) {
+    // Eight points a column; the list is read through locals, which the stores cannot change.
+    const CirclePoints& points = PointsOfCircle(r);
+    const int count = points.count;
+    const int32_t* const offsets = points.offsets;
+    if constexpr (kDarken || kStore) {
+      for (int k = 0; k < count; k += 8) {
+        plot(offsets[k]), plot(offsets[k + 1]), plot(offsets[k + 2]), plot(offsets[k + 3]);
+        plot(offsets[k + 4]), plot(offsets[k + 5]), plot(offsets[k + 6]), plot(offsets[k + 7]);
+      }
+    }
+    return count;
+  }
+  int64_t stored = 0;
+  ForEachCirclePoint(r, [&](int offset) {
+    plot(offset);
+    ++stored;
+  });
   return stored;
 }
 

@@ -513,6 +513,35 @@ TEST_F(PacingTest, BarsDrawnAgainAmidOtherDrawingLeaveWhatTheirBoxesLeave) {
   }
 }
 
+// A circle in colour 0 over lit pixels leaves each of them glowing in the colour it had, from the
+// clock of the moment it went dark; the pixels it did not cover glow not at all. Radii that are
+// drawn again and again and larger ones alike.
+TEST_F(PacingTest, AnErasingCircleLeavesWhatItErasesGlowing) {
+  const auto& screen = platform::internal::screen;
+  for (const int r : {0, 5, 14, 32, 33, 60}) {
+    SCOPED_TRACE(r);
+    platform::ScreenClear(0);
+    platform::FilledBox(200, 100, 440, 380, 9);
+    const double dark = pacing::VirtualSeconds();
+    platform::Circle(320, 240, r, 0);
+    std::set<int> erased;
+    for (int y = 100; y <= 380; ++y) {
+      for (int x = 200; x <= 440; ++x) {
+        if (platform::GetPixel(x, y) == 0) erased.insert(y * platform::kScreenWidth + x);
+      }
+    }
+    ASSERT_FALSE(erased.empty());
+    for (int i = 0; i < platform::internal::kPixelCount; ++i) {
+      if (erased.count(i)) {
+        EXPECT_EQ(screen.glow[i], 9) << i;
+        EXPECT_EQ(screen.darkSince[i], dark) << i;
+      } else {
+        EXPECT_EQ(screen.glow[i], 0) << i;
+      }
+    }
+  }
+}
+
 namespace figures {
 
 // Figures as the drawing macros prepare them, ends relative to the origin: the ship markers, a
