@@ -350,8 +350,6 @@ bool WithinReach(int coordinate) {
   return coordinate > -kFigureReach && coordinate < kFigureReach;
 }
 
-}  // namespace
-
 // The step between the listed pixels when they are two or more and it is always the same
 // (level, upright and diagonal lines), else 0.
 int EvenStride(const int32_t* pixels, int count) {
@@ -362,6 +360,8 @@ int EvenStride(const int32_t* pixels, int count) {
   }
   return stride;
 }
+
+}  // namespace
 
 // Each line's pixels are listed as Line's walk of it from both ends on the screen would store
 // them.
