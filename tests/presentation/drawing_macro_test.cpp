@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -321,6 +323,37 @@ TEST_F(DrawingMacroTest, APenHeldAtTheSixteenBitLimitsEndsWhereItsMovesTakeIt) {
       RunDrawingMacro(c.macro);
       EXPECT_EQ(ScreenDifferences(Paint(c.figure)), "");
       ExpectPen(c.endX, c.endY);
+    }
+  }
+}
+
+// A figure is kept by where its text lies, and only while the text there is the same: a text
+// changed in any one byte, or cut shorter, at the same place is read afresh.
+TEST_F(DrawingMacroTest, ATextChangedInPlaceIsReadAfresh) {
+  std::array<char, 64> buffer{};
+  for (int moves = 1; moves <= 31; ++moves) {
+    // "c5" and `moves` moves "r1": the pen goes `moves` pixels right.
+    const std::size_t length = 2 + 2 * static_cast<std::size_t>(moves);
+    std::string base = "c5";
+    for (int k = 0; k < moves; ++k) base += "r1";
+    for (std::size_t changed = 2; changed < length; ++changed) {
+      SCOPED_TRACE(testing::Message() << base << " changed at " << changed);
+      std::copy(base.begin(), base.end(), buffer.begin());
+      const std::string_view text(buffer.data(), length);
+      StartAt(100, 100);
+      RunDrawingMacro(text);
+      ExpectPen(100 + moves, 100);
+      // A move turned down, or a step made two pixels long.
+      const bool move = changed % 2 == 0;
+      buffer[changed] = move ? 'd' : '2';
+      StartAt(100, 100);
+      RunDrawingMacro(text);
+      ExpectPen(move ? 100 + moves - 1 : 100 + moves + 1, move ? 101 : 100);
+      // The same text one move shorter.
+      std::copy(base.begin(), base.end(), buffer.begin());
+      StartAt(100, 100);
+      RunDrawingMacro(std::string_view(buffer.data(), length - 2));
+      ExpectPen(100 + moves - 1, 100);
     }
   }
 }

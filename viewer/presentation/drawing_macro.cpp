@@ -113,9 +113,24 @@ std::size_t SlotOf(std::string_view text) {
   return ((address >> 3) ^ (address >> 11) ^ text.size()) % kKeptFigures;
 }
 
+// Whether the n bytes at a and b are the same: eight at a time, the last eight overlapping the
+// ones before, in place of a library call that costs more than the comparing for short texts.
+bool SameBytes(const char* a, const char* b, std::size_t n) {
+  if (n < 8) return std::memcmp(a, b, n) == 0;
+  const auto word = [](const char* at) {
+    uint64_t value = 0;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+  };
+  for (std::size_t k = 0; k + 8 < n; k += 8) {
+    if (word(a + k) != word(b + k)) return false;
+  }
+  return word(a + n - 8) == word(b + n - 8);
+}
+
 bool Holds(const Figure& figure, std::string_view text) {
   return figure.length == text.size() && figure.address != nullptr &&
-         std::memcmp(figure.text.data(), text.data(), text.size()) == 0;
+         SameBytes(figure.text.data(), text.data(), text.size());
 }
 
 // Reads the text into a slot: its home, or the free slot found near it; null, with nothing
