@@ -123,6 +123,50 @@ void SetCurrentPoint(Point point);
 
 // Every pixel of the Bresenham line, both ends included.
 void Line(int x1, int y1, int x2, int y2, int colour);
+
+// A figure of lines that is drawn again and again from different origins (the drawing macros'
+// figures are): its lines are worked out once, and where all of them lie on the screen the figure
+// is checked once for all of them. DrawLineFigure(x, y, figure) leaves exactly what Line leaves
+// when it is called for each line in turn with its ends moved by (x, y): the same pixels, text
+// cells, phosphor and charges, in the same order. An end moved out of the int range is held at
+// its limit.
+struct FigureLine {
+  int x1 = 0;  // the ends, relative to the figure's origin
+  int y1 = 0;
+  int x2 = 0;
+  int y2 = 0;
+  int colour = 0;
+};
+// A figure holds at most this many lines and pixels (a pixel on two lines counts twice), each
+// end nearer to the origin than kFigureReach in both coordinates.
+constexpr int kMostFigureLines = 32;
+constexpr int kMostFigurePixels = 512;
+constexpr int kFigureReach = 1 << 14;
+struct LineFigure {
+  struct Prepared {
+    FigureLine ends;
+    int left = 0;  // the line's box, relative to the origin
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int firstPixel = 0;  // its pixels in `pixels`
+    int pixelCount = 0;
+    int stride = 0;  // the index step from each of its pixels to the next, when it is even
+  };
+  Prepared lines[kMostFigureLines];
+  int count = 0;
+  // Every line's pixels in turn, each as its framebuffer index less the origin's.
+  int32_t pixels[kMostFigurePixels] = {};
+  int left = 0;  // the box of every line's ends
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+// Works out the `count` lines; false, with the figure left empty, when there are too many lines
+// or pixels or an end reaches too far.
+bool PrepareLineFigure(const FigureLine* lines, int count, LineFigure& figure);
+void DrawLineFigure(int originX, int originY, const LineFigure& figure);
+
 // Outline and filled box between two corners given in any order, corners included.
 void Box(int x1, int y1, int x2, int y2, int colour);
 void FilledBox(int x1, int y1, int x2, int y2, int colour);

@@ -125,66 +125,77 @@ void StoreEvenly(int start, int stride, int count, uint8_t attribute) {
   }
 }
 
+// How a line with both ends on the screen is walked through the framebuffer: from `start` (its
+// first end in (x, y) order) along the major axis by `majorStride`, stepping `minorStride` as the
+// minor axis comes due.
+struct BufferWalk {
+  int start = 0;
+  int majorStride = 0;
+  int minorStride = 0;
+  int length = 0;       // along the major axis
+  int minorLength = 0;  // along the minor one, 0 to length
+};
+
+// The index of each pixel of the walk, in order, handed to `visit`: the minor axis steps when the
+// remainder, starting at half a step, passes a whole one.
+template <typename Visit>
+void ForEachOnWalk(const BufferWalk& walk, Visit visit) {
+  const int twiceLength = 2 * walk.length;
+  const int twiceMinor = 2 * walk.minorLength;
+  int remainder = walk.length;
+  int index = walk.start;
+  for (int i = 0; i <= walk.length; ++i) {
+    visit(index);
+    index += walk.majorStride;
+    remainder += twiceMinor;
+    const bool carry = remainder >= twiceLength;
+    remainder -= carry ? twiceLength : 0;
+    index += carry ? walk.minorStride : 0;
+  }
+}
+
 // A line with both ends on the screen: every step is on it, so the walk needs no clipping and
 // moves through the buffer by index. `majorStride` and `minorStride` are the index steps of one
 // pixel along each axis. The same pixels as Walk from step 0. With kDarken (colour 0 while the
 // phosphor is kept) each lit pixel it erases goes to the phosphor first. Level, upright and
 // diagonal lines (all that the figures draw) step by a fixed stride.
 template <bool kDarken>
-void WalkOnScreen(int start, int majorStride, int minorStride, int length, int minorLength,
-                  uint8_t attribute) {
-  if (minorLength == 0 && majorStride == 1 && !kDarken) {
-    internal::FillRun(internal::screen.pixels + start, attribute, length + 1);
+void WalkOnScreen(const BufferWalk& walk, uint8_t attribute) {
+  if (walk.minorLength == 0 && walk.majorStride == 1 && !kDarken) {
+    internal::FillRun(internal::screen.pixels + walk.start, attribute, walk.length + 1);
     return;
   }
-  if (minorLength == 0 || minorLength == length) {
-    const int stride = minorLength == 0 ? majorStride : majorStride + minorStride;
-    StoreEvenly<kDarken>(start, stride, length + 1, attribute);
+  if (walk.minorLength == 0 || walk.minorLength == walk.length) {
+    const int stride =
+        walk.minorLength == 0 ? walk.majorStride : walk.majorStride + walk.minorStride;
+    StoreEvenly<kDarken>(walk.start, stride, walk.length + 1, attribute);
     return;
   }
   uint8_t* pixels = internal::screen.pixels;
-  const int twiceLength = 2 * length;
-  const int twiceMinor = 2 * minorLength;
-  int remainder = length;
-  int index = start;
-  for (int i = 0; i <= length; ++i) {
+  ForEachOnWalk(walk, [&](int index) {
     if constexpr (kDarken) internal::Darken(index);
     pixels[index] = attribute;
-    index += majorStride;
-    remainder += twiceMinor;
-    const bool carry = remainder >= twiceLength;
-    remainder -= carry ? twiceLength : 0;
-    index += carry ? minorStride : 0;
-  }
+  });
 }
 
-// A circle wholly on the screen (so its radius is below 320) about the pixel at index `centre`:
-// its eight mirrored points in each column of the octant, stored through pointers to the four
-// rows they lie on; returns the pixels stored.
-// Without kStore it only counts them.
-template <bool kDarken, bool kStore = true>
-int64_t CircleOnScreen(int centre, int r, uint8_t attribute) {
-  uint8_t* const pixels = internal::screen.pixels;
-  uint8_t* const middle = pixels + centre;
-  const auto plot = [&](uint8_t* at) {
-    if constexpr (kDarken) internal::Darken(static_cast<int>(at - pixels));
-    if constexpr (kStore) *at = attribute;
-  };
-  int64_t stored = 0;
+// The points of a circle wholly on the screen about the centre's index, as offsets from it, in
+// turn to `visit`: its eight mirrored points in each column of the octant, the midpoint rule
+// deciding the rows.
+template <typename Visit>
+void ForEachCirclePoint(int r, Visit visit) {
   int x = 0, y = r;
   // x * x + y * y - y - r * r, kept as x and y step: the row steps inwards when it is not
   // negative, as the walk of a clipped circle decides it.
   int excess = -r;
   // The rows y below and above the centre hold the points x to either side, the rows x the
   // points y to either side; they move with x and y.
-  uint8_t* belowY = middle + r * kScreenWidth;
-  uint8_t* aboveY = middle - r * kScreenWidth;
-  uint8_t* belowX = middle;
-  uint8_t* aboveX = middle;
+  int belowY = r * kScreenWidth;
+  int aboveY = -r * kScreenWidth;
+  int belowX = 0;
+  int aboveX = 0;
   while (x <= y) {
-    plot(belowY + x), plot(belowY - x), plot(aboveY + x), plot(aboveY - x);
-    plot(belowX + y), plot(belowX - y), plot(aboveX + y), plot(aboveX - y);
-    stored += 8;
+    visit(belowY + x), visit(belowY - x), visit(aboveY + x), visit(aboveY - x);
+    visit(belowX + y), visit(belowX - y), visit(aboveX + y), visit(aboveX - y);
     ++x;
     belowX += kScreenWidth;
     aboveX -= kScreenWidth;
@@ -196,7 +207,79 @@ int64_t CircleOnScreen(int centre, int r, uint8_t attribute) {
       aboveY += kScreenWidth;
     }
   }
+}
+
+// The points of the circles drawn again and again (shields, markers, lamps, flashes), listed
+// once in the order ForEachCirclePoint gives them: such a circle is stored by a walk down its
+// list. A circle has at most r + 1 columns in its octant.
+constexpr int kLargestListedRadius = 32;
+struct CirclePoints {
+  int count = 0;  // 0 until listed: every circle has eight points
+  int32_t offsets[8 * (kLargestListedRadius + 1)] = {};
+};
+CirclePoints circlePoints[kLargestListedRadius + 1];
+
+const CirclePoints& PointsOfCircle(int r) {
+  CirclePoints& points = circlePoints[r];
+  if (points.count == 0) {
+    ForEachCirclePoint(r, [&](int offset) { points.offsets[points.count++] = offset; });
+  }
+  return points;
+}
+
+// A circle wholly on the screen (so its radius is below 320) about the pixel at index `centre`;
+// returns the pixels stored (a point on two octants counts twice). Without kStore it only counts
+// them.
+template <bool kDarken, bool kStore = true>
+int64_t CircleOnScreen(int centre, int r, uint8_t attribute) {
+  uint8_t* const pixels = internal::screen.pixels;
+  uint8_t* const middle = pixels + centre;
+  const auto plot = [middle, centre, attribute](int offset) {
+    if constexpr (kDarken) internal::Darken(centre + offset);
+    if constexpr (kStore) middle[offset] = attribute;
+  };
+  if (r <= kLargestListedRadius) {
+    // Eight points a column; the list is read through locals, which the stores cannot change.
+    const CirclePoints& points = PointsOfCircle(r);
+    const int count = points.count;
+    const int32_t* const offsets = points.offsets;
+    if constexpr (kDarken || kStore) {
+      for (int k = 0; k < count; k += 8) {
+        plot(offsets[k]), plot(offsets[k + 1]), plot(offsets[k + 2]), plot(offsets[k + 3]);
+        plot(offsets[k + 4]), plot(offsets[k + 5]), plot(offsets[k + 6]), plot(offsets[k + 7]);
+      }
+    }
+    return count;
+  }
+  int64_t stored = 0;
+  ForEachCirclePoint(r, [&](int offset) {
+    plot(offset);
+    ++stored;
+  });
   return stored;
+}
+
+// The walk through the buffer of a line from (x1, y1) to (x2, y2), ordered so that x1 <= x2 and
+// y1 <= y2 where x1 == x2. Its start is the index of (x1, y1), which for a figure's line is
+// relative to its origin's.
+BufferWalk WalkOf(int x1, int y1, int x2, int y2) {
+  const int dx = x2 - x1;  // >= 0
+  const int dy = y2 - y1;
+  const int ady = dy < 0 ? -dy : dy;
+  const int rowStride = dy < 0 ? -kScreenWidth : kScreenWidth;
+  const bool alongX = dx >= ady;
+  return BufferWalk{y1 * kScreenWidth + x1, alongX ? 1 : rowStride, alongX ? rowStride : 1,
+                    alongX ? dx : ady, alongX ? ady : dx};
+}
+
+// Stores the walked line, its lit pixels going to the phosphor first when it erases them while
+// the phosphor is kept.
+void StoreWalk(const BufferWalk& walk, uint8_t attribute) {
+  if (internal::phosphorKept && attribute == 0) {
+    WalkOnScreen<true>(walk, attribute);
+  } else {
+    WalkOnScreen<false>(walk, attribute);
+  }
 }
 
 // A line's stores when kStore, else only the cells they would forget; returns the pixels it
@@ -226,21 +309,9 @@ int64_t LineStores(int x1, int y1, int x2, int y2, int colour) {
   } else if (internal::OnScreen(x1, y1) && internal::OnScreen(x2, y2)) {
     // Both ends on the screen: so is every pixel between them.
     internal::ForgetCells(x1, std::min(y1, y2), x2, std::max(y1, y2));
-    const int start = y1 * kScreenWidth + x1;
-    const int rowStride = static_cast<int>(yStep) * kScreenWidth;
-    const bool alongX = dx >= ady;
-    const int majorStride = alongX ? 1 : rowStride;
-    const int minorStride = alongX ? rowStride : 1;
-    const auto length = static_cast<int>(alongX ? dx : ady);
-    const auto minorLength = static_cast<int>(alongX ? ady : dx);
-    if constexpr (kStore) {
-      if (internal::phosphorKept && attribute == 0) {
-        WalkOnScreen<true>(start, majorStride, minorStride, length, minorLength, attribute);
-      } else {
-        WalkOnScreen<false>(start, majorStride, minorStride, length, minorLength, attribute);
-      }
-    }
-    stored = length + 1;
+    const BufferWalk walk = WalkOf(x1, y1, x2, y2);
+    if constexpr (kStore) StoreWalk(walk, attribute);
+    stored = walk.length + 1;
   } else {
     const auto store = [&](int64_t x, int64_t y) {
       if constexpr (kStore) {
@@ -266,6 +337,127 @@ void Line(int x1, int y1, int x2, int y2, int colour) {
   const int64_t stored = internal::passingOver ? LineStores<false>(x1, y1, x2, y2, colour)
                                                : LineStores<true>(x1, y1, x2, y2, colour);
   pacing::ChargeDrawing(pacing::Work::kLine, stored);
+}
+
+namespace {
+
+// The line's ends moved by the origin, each held to the int range.
+int Moved(int origin, int offset) {
+  const int64_t moved = int64_t{origin} + offset;
+  return static_cast<int>(std::clamp<int64_t>(moved, INT32_MIN, INT32_MAX));
+}
+
+bool WithinReach(int coordinate) {
+  return coordinate > -kFigureReach && coordinate < kFigureReach;
+}
+
+// The step between the listed pixels when they are two or more and it is always the same
+// (level, upright and diagonal lines), else 0.
+int EvenStride(const int32_t* pixels, int count) {
+  if (count < 2) return 0;
+  const int stride = pixels[1] - pixels[0];
+  for (int k = 2; k < count; ++k) {
+    if (pixels[k] - pixels[k - 1] != stride) return 0;
+  }
+  return stride;
+}
+
+}  // namespace
+
+// Each line's pixels are listed as Line's walk of it from both ends on the screen would store
+// them.
+bool PrepareLineFigure(const FigureLine* lines, int count, LineFigure& figure) {
+  figure = LineFigure{};
+  if (count < 0 || count > kMostFigureLines) return false;
+  int pixelCount = 0;
+  for (int k = 0; k < count; ++k) {
+    const FigureLine& line = lines[k];
+    if (!WithinReach(line.x1) || !WithinReach(line.y1) || !WithinReach(line.x2) ||
+        !WithinReach(line.y2)) {
+      figure = LineFigure{};
+      return false;
+    }
+    int x1 = line.x1, y1 = line.y1, x2 = line.x2, y2 = line.y2;
+    if (std::pair(x2, y2) < std::pair(x1, y1)) {
+      std::swap(x1, x2);
+      std::swap(y1, y2);
+    }
+    const BufferWalk walk = WalkOf(x1, y1, x2, y2);
+    if (walk.length + 1 > kMostFigurePixels - pixelCount) {
+      figure = LineFigure{};
+      return false;
+    }
+    LineFigure::Prepared& prepared = figure.lines[k];
+    prepared = {line, x1, std::min(y1, y2), x2, std::max(y1, y2), pixelCount, walk.length + 1};
+    ForEachOnWalk(walk, [&](int index) { figure.pixels[pixelCount++] = index; });
+    prepared.stride = EvenStride(figure.pixels + prepared.firstPixel, prepared.pixelCount);
+    figure.left = k == 0 ? prepared.left : std::min(figure.left, prepared.left);
+    figure.top = k == 0 ? prepared.top : std::min(figure.top, prepared.top);
+    figure.right = k == 0 ? prepared.right : std::max(figure.right, prepared.right);
+    figure.bottom = k == 0 ? prepared.bottom : std::max(figure.bottom, prepared.bottom);
+  }
+  figure.count = count;
+  return true;
+}
+
+namespace {
+
+// Stores a prepared line's pixels from the origin's index.
+void StoreFigureLine(const LineFigure& figure, const LineFigure::Prepared& line, int origin) {
+  const uint8_t attribute = AttributeOf(line.ends.colour);
+  const int32_t* offsets = figure.pixels + line.firstPixel;
+  uint8_t* const at = internal::screen.pixels + origin;
+  if (internal::phosphorKept && attribute == 0) {
+    for (int k = 0; k < line.pixelCount; ++k) {
+      internal::Darken(origin + offsets[k]);
+      at[offsets[k]] = attribute;
+    }
+  } else if (line.stride != 0) {
+    // The figures' edges: by pointer, four at a time.
+    uint8_t* pixel = at + offsets[0];
+    const int stride = line.stride;
+    int left = line.pixelCount;
+    for (; left >= 4; left -= 4, pixel += 4 * stride) {
+      pixel[0] = attribute;
+      pixel[stride] = attribute;
+      pixel[2 * stride] = attribute;
+      pixel[3 * stride] = attribute;
+    }
+    for (; left > 0; --left, pixel += stride) *pixel = attribute;
+  } else {
+    for (int k = 0; k < line.pixelCount; ++k) at[offsets[k]] = attribute;
+  }
+}
+
+}  // namespace
+
+// With every line on the screen each is stored as Line stores a line with both ends on it, and
+// charged as Line charges it; no frame falls due between them while the pacing model is off.
+// Anywhere else, and while frames are paced, each line goes through Line.
+void DrawLineFigure(int originX, int originY, const LineFigure& figure) {
+  const int64_t x = originX, y = originY;
+  const bool onScreen = x + figure.left >= 0 && x + figure.right <= kMaxX && y + figure.top >= 0 &&
+                        y + figure.bottom <= kMaxY;
+  if (!internal::pixelsKept || pacing::framesPaced || !onScreen) {
+    for (int k = 0; k < figure.count; ++k) {
+      const FigureLine& line = figure.lines[k].ends;
+      Line(Moved(originX, line.x1), Moved(originY, line.y1), Moved(originX, line.x2),
+           Moved(originY, line.y2), line.colour);
+    }
+    return;
+  }
+  const int origin = originY * kScreenWidth + originX;
+  // Most figures lie in rows of cells that hold no known text: one test then serves every line.
+  const bool forgets = internal::AnyKnownCellIn(originY + figure.top, originY + figure.bottom);
+  for (int k = 0; k < figure.count; ++k) {
+    const LineFigure::Prepared& line = figure.lines[k];
+    if (forgets) {
+      internal::ForgetCells(originX + line.left, originY + line.top, originX + line.right,
+                            originY + line.bottom);
+    }
+    if (!internal::passingOver) StoreFigureLine(figure, line, origin);
+    pacing::ChargeKeptDrawing(pacing::Work::kLine, line.pixelCount);
+  }
 }
 
 void Box(int x1, int y1, int x2, int y2, int colour) {

@@ -82,14 +82,19 @@ inline uint64_t BitRange(int a, int b) {
 // lastRow; see ForgetCells.
 void ForgetKnownCells(int x0, int x1, int firstRow, int lastRow);
 
-// Forgets the cells of the on-screen rectangle x0..x1, y0..y1 (inclusive, ordered). Most stores
-// fall in rows with no known cell: that test is made in place.
-[[gnu::always_inline]] inline void ForgetCells(int x0, int y0, int x1, int y1) {
+// Whether a cell row that the on-screen pixel rows y0..y1 (ordered) cross holds a known cell.
+[[gnu::always_inline]] inline bool AnyKnownCellIn(int y0, int y1) {
   const int firstRow = y0 / kCellHeight;
   const int lastRow = y1 / kCellHeight;
   const uint32_t rows = ((uint32_t{2} << lastRow) - 1) & ~((uint32_t{1} << firstRow) - 1);
-  if ((rows & rowsWithKnownCells) == 0) return;
-  ForgetKnownCells(x0, x1, firstRow, lastRow);
+  return (rows & rowsWithKnownCells) != 0;
+}
+
+// Forgets the cells of the on-screen rectangle x0..x1, y0..y1 (inclusive, ordered). Most stores
+// fall in rows with no known cell: that test is made in place.
+[[gnu::always_inline]] inline void ForgetCells(int x0, int y0, int x1, int y1) {
+  if (!AnyKnownCellIn(y0, y1)) return;
+  ForgetKnownCells(x0, x1, y0 / kCellHeight, y1 / kCellHeight);
 }
 
 // Marks the cells of the on-screen rectangle x0..x1, y0..y1 (inclusive, ordered) as under a

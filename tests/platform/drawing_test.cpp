@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/common/pacing.h"
 #include "platform/platform.h"
 
 namespace {
@@ -241,6 +242,30 @@ TEST_F(DrawingTest, EveryRadiusGivesTheSamePointsWhollyOnTheScreenAndClipped) {
     }
     EXPECT_EQ(CircleAt(r - 2, 240, r), cutLeft);
     EXPECT_EQ(CircleAt(320, kScreenHeight - 1 - r + 2, r), cutBelow);
+  }
+}
+
+// A circle plots eight points for each column of its octant from the bottom to the diagonal,
+// and counts every one of them, also where two fall on the same pixel; the radii up to 32 that
+// are drawn again and again and the larger ones alike, stored or passed over.
+TEST_F(DrawingTest, ACircleCountsEightPointsForEachColumnOfItsOctant) {
+  for (int r = 0; r <= 40; ++r) {
+    SCOPED_TRACE(r);
+    const Pixels pixels = CircleAt(320, 240, r);
+    int64_t columns = 0;
+    for (const auto& [x, y] : pixels) columns += x - 320 >= 0 && x - 320 <= y - 240;
+    platform::ScreenClear(0);
+    int64_t before = platform::pacing::PixelsWritten();
+    platform::Circle(320, 240, r, 13);
+    EXPECT_EQ(platform::pacing::PixelsWritten() - before, 8 * columns);
+    platform::pacing::SetMode(platform::pacing::Mode::kOff);
+    ASSERT_TRUE(platform::DrawingCanBePassedOver());
+    platform::PassOverDrawing(true);
+    before = platform::pacing::PixelsWritten();
+    platform::Circle(320, 240, r, 13);
+    EXPECT_EQ(platform::pacing::PixelsWritten() - before, 8 * columns);
+    platform::PassOverDrawing(false);
+    platform::pacing::SetMode(platform::pacing::Mode::kModel);
   }
 }
 

@@ -514,6 +514,287 @@ TEST_F(PacingTest, BarsDrawnAgainAmidOtherDrawingLeaveWhatTheirBoxesLeave) {
   }
 }
 
+// A circle in colour 0 over lit pixels leaves each of them glowing in the colour it had, from the
+// clock of the moment it went dark; the pixels it did not cover glow not at all. Radii that are
+// drawn again and again and larger ones alike.
+TEST_F(PacingTest, AnErasingCircleLeavesWhatItErasesGlowing) {
+  const auto& screen = platform::internal::screen;
+  for (const int r : {0, 5, 14, 32, 33, 60}) {
+    SCOPED_TRACE(r);
+    platform::ScreenClear(0);
+    platform::FilledBox(200, 100, 440, 380, 9);
+    const double dark = pacing::VirtualSeconds();
+    platform::Circle(320, 240, r, 0);
+    std::set<int> erased;
+    for (int y = 100; y <= 380; ++y) {
+      for (int x = 200; x <= 440; ++x) {
+        if (platform::GetPixel(x, y) == 0) erased.insert(y * platform::kScreenWidth + x);
+      }
+    }
+    ASSERT_FALSE(erased.empty());
+    for (int i = 0; i < platform::internal::kPixelCount; ++i) {
+      if (erased.count(i)) {
+        EXPECT_EQ(screen.glow[i], 9) << i;
+        EXPECT_EQ(screen.darkSince[i], dark) << i;
+      } else {
+        EXPECT_EQ(screen.glow[i], 0) << i;
+      }
+    }
+  }
+}
+
+namespace figures {
+
+// Figures as the drawing macros prepare them, ends relative to the origin: the ship markers, a
+// star, a cross whose colour changes, an eraser, slopes that are not even, a single point,
+// colours 16 and 27 that stand for 0 and 11, and a frame whose edges run a hundred pixels.
+const std::vector<std::vector<platform::FigureLine>> kFigures = {
+    {{0, 0, 0, -20, 11}, {0, -20, 10, -10, 11}, {10, -10, 0, 0, 11}},
+    {{0, 0, 0, -20, 14}, {0, -20, -10, -10, 14}, {-10, -10, 0, 0, 14}},
+    {{0, 0, 0, -20, 0}, {0, -20, 10, -10, 0}, {10, -10, 0, 0, 0}},
+    {{0, 0, 0, -15, 14},
+     {0, 0, 0, 15, 14},
+     {0, 0, 15, 0, 14},
+     {0, 0, -15, 0, 14},
+     {0, 0, 10, -10, 14},
+     {0, 0, 10, 10, 14},
+     {0, 0, -10, 10, 14},
+     {0, 0, -10, -10, 14}},
+    {{0, 0, 0, -7, 12}, {0, 0, 0, 7, 12}, {0, 0, 3, -3, 15}, {0, 0, -3, 3, 15}},
+    {{0, 0, 7, 3, 9}, {-5, 2, 4, -9, 9}, {0, 0, 0, 0, 5}, {3, 1, -20, 6, 16}, {0, 0, 2, -7, 27}},
+    {{0, 0, 105, 0, 7}, {105, 0, 105, 93, 15}, {105, 93, 0, 93, 15}, {0, 93, 0, 0, 7}},
+};
+
+// Where the shown origin goes, in int arithmetic held at its limits, as DrawLineFigure moves it.
+int Moved(int origin, int offset) {
+  return static_cast<int>(std::clamp<int64_t>(int64_t{origin} + offset, INT_MIN, INT_MAX));
+}
+
+}  // namespace figures
+
+// A figure drawn through DrawLineFigure or as its lines one by one through Line, amid every other
+// kind of store into and around it (text in the cells it crosses, bars, images, clears, passing
+// over, a screen that stops keeping pixels) and from origins on, across and far off the edges,
+// leaves the same screen, phosphor, text, clock, pixel count, activity and frames throughout.
+TEST_F(PacingTest, FiguresDrawnAsPreparedLinesLeaveWhatTheirLinesLeave) {
+  std::vector<platform::LineFigure> prepared(figures::kFigures.size());
+  for (std::size_t f = 0; f < figures::kFigures.size(); ++f) {
+    const auto& lines = figures::kFigures[f];
+    ASSERT_TRUE(
+        platform::PrepareLineFigure(lines.data(), static_cast<int>(lines.size()), prepared[f]));
+  }
+  enum class Kind { kFigure, kPixel, kLine, kText, kBar, kCircle, kImage, kClear, kPass, kUnkept };
+  struct Op {
+    Kind kind;
+    int a, b, c, d, colour;
+  };
+  std::mt19937 random(20270101);
+  const auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  std::vector<Op> ops;
+  for (int n = 0; n < 2000; ++n) {
+    const int roll = pick(0, 99);
+    const int x = pick(-40, 680), y = pick(-40, 520), colour = pick(0, 15);
+    if (roll < 50) {
+      ops.push_back({Kind::kFigure, x, y, pick(0, static_cast<int>(prepared.size()) - 1), 0, 0});
+    } else if (roll < 60) {
+      // On an edge of the screen, or one pixel over it.
+      const int f = pick(0, static_cast<int>(prepared.size()) - 1);
+      const platform::LineFigure& figure = prepared[static_cast<std::size_t>(f)];
+      const int over = pick(0, 1);
+      const int alongX[] = {-figure.left - over, 639 - figure.right + over, x};
+      const int alongY[] = {-figure.top - over, 479 - figure.bottom + over, y};
+      ops.push_back({Kind::kFigure, alongX[pick(0, 2)], alongY[pick(0, 2)], f, 0, 0});
+    } else if (roll < 62) {
+      const int far[] = {INT_MIN, -20000, 20000, INT_MAX - 3};
+      ops.push_back({Kind::kFigure, far[pick(0, 3)], pick(0, 1) ? y : far[pick(0, 3)],
+                     pick(0, static_cast<int>(prepared.size()) - 1), 0, 0});
+    } else if (roll < 70) {
+      ops.push_back({Kind::kPixel, x, y, 0, 0, colour});
+    } else if (roll < 73) {
+      ops.push_back({Kind::kLine, x, y, pick(-40, 680), pick(-40, 520), colour});
+    } else if (roll < 85) {
+      ops.push_back({Kind::kText, pick(1, 30), pick(1, 80), pick(32, 126), 0, colour});
+    } else if (roll < 88) {
+      ops.push_back({Kind::kBar, x, y, x + pick(0, 100), y + pick(0, 1), colour});
+    } else if (roll < 90) {
+      ops.push_back({Kind::kCircle, x, y, pick(0, 20), 0, colour});
+    } else if (roll < 92) {
+      ops.push_back({Kind::kImage, x, y, pick(0, 0xFFFF), pick(0, 0xFFFF), 0});
+    } else if (roll < 93) {
+      ops.push_back({Kind::kClear, 0, 0, 0, 0, pick(0, 3) == 0 ? colour : 0});
+    } else if (roll < 98) {
+      ops.push_back({Kind::kPass, pick(0, 1), 0, 0, 0, 0});
+    } else {
+      ops.push_back({Kind::kUnkept, x, y, pick(0, static_cast<int>(prepared.size()) - 1), 0, 0});
+    }
+  }
+  const auto drawFigure = [&](int x, int y, std::size_t f, bool prepareds) {
+    if (prepareds) {
+      platform::DrawLineFigure(x, y, prepared[f]);
+      return;
+    }
+    for (const platform::FigureLine& line : figures::kFigures[f]) {
+      platform::Line(figures::Moved(x, line.x1), figures::Moved(y, line.y1),
+                     figures::Moved(x, line.x2), figures::Moved(y, line.y2), line.colour);
+    }
+  };
+  const auto run = [&](const Op& op, bool prepareds) {
+    switch (op.kind) {
+      case Kind::kFigure:
+        drawFigure(op.a, op.b, static_cast<std::size_t>(op.c), prepareds);
+        break;
+      case Kind::kPixel:
+        platform::SetPixel(op.a, op.b, op.colour);
+        break;
+      case Kind::kLine:
+        platform::Line(op.a, op.b, op.c, op.d, op.colour);
+        break;
+      case Kind::kText:
+        platform::TextLocate(op.a, op.b);
+        platform::TextSetColour(op.colour);
+        platform::TextWrite(std::string(1, static_cast<char>(op.c)));
+        break;
+      case Kind::kBar:
+        platform::FilledBar(op.a, op.b, op.c, op.d, 12, (op.a + op.c) / 2, 11);
+        break;
+      case Kind::kCircle:
+        platform::Circle(op.a, op.b, op.c, op.colour);
+        break;
+      case Kind::kImage: {
+        const uint16_t words[] = {8,
+                                  2,
+                                  static_cast<uint16_t>(op.c),
+                                  static_cast<uint16_t>(op.d),
+                                  static_cast<uint16_t>(op.d),
+                                  static_cast<uint16_t>(op.c)};
+        platform::PutImage(op.a, op.b, words, std::size(words));
+        break;
+      }
+      case Kind::kClear:
+        platform::ScreenClear(op.colour);
+        break;
+      case Kind::kPass:
+        platform::PassOverDrawing(op.a != 0);
+        break;
+      case Kind::kUnkept:
+        platform::SetPixelsKept(false);
+        drawFigure(op.a, op.b, static_cast<std::size_t>(op.c), prepareds);
+        platform::SetPixelsKept(true);
+        break;
+    }
+  };
+  struct Checkpoint {
+    std::vector<uint8_t> pixels;
+    uint64_t glow;
+    std::vector<uint16_t> textKeys;
+    double seconds;
+    int64_t pixelsWritten, framesPresented;
+    uint64_t activity;
+  };
+  const auto& screen = platform::internal::screen;
+  const auto kPixels = platform::internal::kPixelCount;
+  // The phosphor, as a digest of each glowing pixel's place, colour and the time it went dark (a
+  // pixel that glows no more keeps an old time).
+  const auto GlowDigest = [&] {
+    uint64_t digest = 14695981039346656037u;
+    const auto mix = [&](uint64_t value) { digest = (digest ^ value) * 1099511628211u; };
+    for (int i = 0; i < kPixels; ++i) {
+      if (screen.glow[i] == 0) continue;
+      uint64_t since = 0;
+      std::memcpy(&since, &screen.darkSince[i], sizeof since);
+      mix(static_cast<uint64_t>(i) << 8 | screen.glow[i]);
+      mix(since);
+    }
+    return digest;
+  };
+  for (const pacing::Mode mode : {pacing::Mode::kOff, pacing::Mode::kModel}) {
+    for (const bool observed : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode)
+                                      << (observed ? " with" : " without") << " a frame observer");
+      const auto replay = [&](bool prepareds) {
+        platform::PlatformStartRun();
+        pacing::SetMode(mode);
+        if (!observed) pacing::SetFrameObserver({});
+        platform::ScreenSelectMode();
+        platform::FilledBox(0, 0, 639, 479, 7);  // lit pixels for colour 0 to erase
+        frames.clear();
+        std::vector<Checkpoint> checkpoints;
+        for (std::size_t n = 0; n < ops.size(); ++n) {
+          run(ops[n], prepareds);
+          if (n % 16 == 15 || n + 1 == ops.size()) {
+            checkpoints.push_back({{screen.pixels, screen.pixels + kPixels},
+                                   GlowDigest(),
+                                   KnownText(),
+                                   pacing::VirtualSeconds(),
+                                   pacing::PixelsWritten(),
+                                   pacing::FramesPresented(),
+                                   pacing::ActivityCount()});
+          }
+        }
+        platform::PassOverDrawing(false);
+        std::vector<Frame> shown = frames;
+        SetUp();  // the observer back, for the next replay
+        return std::pair(checkpoints, shown);
+      };
+      const auto [lines, linesShown] = replay(false);
+      const auto [figured, figuredShown] = replay(true);
+      ASSERT_EQ(lines.size(), figured.size());
+      for (std::size_t k = 0; k < lines.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "by operation " << 16 * k + 15);
+        ASSERT_TRUE(lines[k].pixels == figured[k].pixels);
+        ASSERT_EQ(lines[k].glow, figured[k].glow);
+        ASSERT_TRUE(lines[k].textKeys == figured[k].textKeys);
+        ASSERT_EQ(lines[k].seconds, figured[k].seconds);
+        ASSERT_EQ(lines[k].pixelsWritten, figured[k].pixelsWritten);
+        ASSERT_EQ(lines[k].framesPresented, figured[k].framesPresented);
+        ASSERT_EQ(lines[k].activity, figured[k].activity);
+      }
+      ASSERT_EQ(linesShown.size(), figuredShown.size());
+      for (std::size_t i = 0; i < linesShown.size(); ++i) {
+        ASSERT_TRUE(linesShown[i].attributes == figuredShown[i].attributes) << i;
+        ASSERT_EQ(linesShown[i].seconds, figuredShown[i].seconds) << i;
+      }
+    }
+  }
+}
+
+// A figure is kept only when it fits: lines, pixels (a pixel on two lines counts twice) and
+// reach from the origin; a figure that does not is left empty.
+TEST(LineFigureTest, AFigureThatDoesNotFitIsRefusedAndLeftEmpty) {
+  const int reach = platform::kFigureReach;
+  struct Case {
+    const char* what;
+    std::vector<platform::FigureLine> lines;
+    bool kept;
+  };
+  const std::vector<platform::FigureLine> mostLines(platform::kMostFigureLines, {0, 0, 1, 1, 3});
+  std::vector<platform::FigureLine> tooManyLines = mostLines;
+  tooManyLines.push_back({0, 0, 1, 1, 3});
+  const int half = platform::kMostFigurePixels / 2;
+  const Case cases[] = {
+      {"no lines", {}, true},
+      {"the most lines", mostLines, true},
+      {"a line too many", tooManyLines, false},
+      {"the most pixels", {{0, 0, half - 1, 0, 3}, {0, 0, 0, half - 1, 3}}, true},
+      {"a pixel too many", {{0, 0, half - 1, 0, 3}, {0, 0, 0, half, 3}}, false},
+      {"ends just within reach",
+       {{1 - reach, 0, 1 - reach, 5, 3}, {0, reach - 1, 5, reach - 1, 3}},
+       true},
+      {"an end at the reach", {{0, 0, 0, 3, 3}, {0, 0, 5, -reach, 3}}, false},
+      {"an end past it", {{INT_MAX, 0, 0, 0, 3}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::LineFigure figure;
+    figure.count = 99;
+    EXPECT_EQ(platform::PrepareLineFigure(c.lines.data(), static_cast<int>(c.lines.size()), figure),
+              c.kept);
+    EXPECT_EQ(figure.count, c.kept ? static_cast<int>(c.lines.size()) : 0);
+  }
+}
+
 // The beam bars of a side are drawn as a column in one call. Amid other drawing into and around
 // them (single bars, pixels, text, boxes, clears, a screen that keeps nothing for a while), a long
 // run of columns (charges creeping up, falling back, going past either end; columns in other

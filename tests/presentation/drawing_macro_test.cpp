@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -290,6 +292,70 @@ TEST_F(DrawingMacroTest, SkippedCommandsLeaveTheRestIntact) {
   RunDrawingMacro("c4r5zr5");
   EXPECT_EQ(ScreenDifferences(Paint({{100, 100, 110, 100, 4}})), "");
   ExpectPen(110, 100);
+}
+
+// The pen is held within 16-bit coordinates at every move. A figure whose pen goes far from its
+// start, or one started far out, is held back just as a nearby one drawn on the screen is not;
+// each is run twice, the second time as a figure kept from the first.
+TEST_F(DrawingMacroTest, APenHeldAtTheSixteenBitLimitsEndsWhereItsMovesTakeIt) {
+  struct Case {
+    const char* macro;
+    int x, y;
+    std::vector<Segment> figure;
+    int endX, endY;
+  };
+  const Case cases[] = {
+      {"c5r10l10", 32760, 100, {}, 32757, 100},
+      {"c5l10r10", -32760, 100, {}, -32758, 100},
+      {"c5bu20000bd20000r3", 100, -15000, {}, 103, -12768},
+      {"c5bu20000bd20000r3", 100, 100, {{100, 100, 103, 100, 5}}, 103, 100},
+      {"c5bd30000bu30000r3", 100, 100, {{100, 100, 103, 100, 5}}, 103, 100},
+      {"c5bd30000bu30000r3", 100, 5000, {}, 103, 2767},
+      {"c6r4", 16383, 50, {}, 16387, 50},
+      {"c6l4", 8, 479, {{8, 479, 4, 479, 6}}, 4, 479},
+  };
+  for (const Case& c : cases) {
+    for (int run = 1; run <= 2; ++run) {
+      SCOPED_TRACE(testing::Message()
+                   << c.macro << " from " << c.x << "," << c.y << " run " << run);
+      platform::ScreenClear(0);
+      StartAt(c.x, c.y);
+      RunDrawingMacro(c.macro);
+      EXPECT_EQ(ScreenDifferences(Paint(c.figure)), "");
+      ExpectPen(c.endX, c.endY);
+    }
+  }
+}
+
+// A figure is kept by where its text lies, and only while the text there is the same: a text
+// changed in any one byte, or cut shorter, at the same place is read afresh.
+TEST_F(DrawingMacroTest, ATextChangedInPlaceIsReadAfresh) {
+  std::array<char, 64> buffer{};
+  for (int moves = 1; moves <= 31; ++moves) {
+    // "c5" and `moves` moves "r1": the pen goes `moves` pixels right.
+    const std::size_t length = 2 + 2 * static_cast<std::size_t>(moves);
+    std::string base = "c5";
+    for (int k = 0; k < moves; ++k) base += "r1";
+    for (std::size_t changed = 2; changed < length; ++changed) {
+      SCOPED_TRACE(testing::Message() << base << " changed at " << changed);
+      std::copy(base.begin(), base.end(), buffer.begin());
+      const std::string_view text(buffer.data(), length);
+      StartAt(100, 100);
+      RunDrawingMacro(text);
+      ExpectPen(100 + moves, 100);
+      // A move turned down, or a step made two pixels long.
+      const bool move = changed % 2 == 0;
+      buffer[changed] = move ? 'd' : '2';
+      StartAt(100, 100);
+      RunDrawingMacro(text);
+      ExpectPen(move ? 100 + moves - 1 : 100 + moves + 1, move ? 101 : 100);
+      // The same text one move shorter.
+      std::copy(base.begin(), base.end(), buffer.begin());
+      StartAt(100, 100);
+      RunDrawingMacro(std::string_view(buffer.data(), length - 2));
+      ExpectPen(100 + moves - 1, 100);
+    }
+  }
 }
 
 }  // namespace

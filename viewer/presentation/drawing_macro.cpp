@@ -35,6 +35,11 @@ struct Figure {
   std::array<char, kLongestKeptText> text{};
   std::array<Move, kMostKeptMoves> moves{};
   std::size_t moveCount = 0;
+  // The lines the moves draw from a pen at (0, 0), and where they leave it, when every point
+  // the pen reaches lies within platform::kFigureReach of the start.
+  bool linesPrepared = false;
+  platform::LineFigure lines;
+  platform::Point end;
 };
 
 std::array<Figure, kKeptFigures> figures;
@@ -80,14 +85,76 @@ void ReadMoves(std::string_view text, Take take) {
   if (move.follow) pen = to;
 }
 
+bool WithinReach(int coordinate) {
+  return coordinate > -platform::kFigureReach && coordinate < platform::kFigureReach;
+}
+
+// Works out the figure's lines from a pen at (0, 0). Run from a start nearer than
+// platform::kFigureReach in both coordinates, the pen then reaches no point that Bounded would
+// hold back, so the lines moved by the start are those the moves draw.
+void PrepareLines(Figure& figure) {
+  std::array<platform::FigureLine, kMostKeptMoves> lines{};
+  int count = 0;
+  platform::Point pen;
+  for (std::size_t k = 0; k < figure.moveCount; ++k) {
+    const Move& move = figure.moves[k];
+    const platform::Point to{pen.x + move.dx, pen.y + move.dy};
+    if (!WithinReach(to.x) || !WithinReach(to.y)) return;
+    if (move.draw)
+      lines[static_cast<std::size_t>(count++)] = {pen.x, pen.y, to.x, to.y, move.colour};
+    if (move.follow) pen = to;
+  }
+  figure.linesPrepared = platform::PrepareLineFigure(lines.data(), count, figure.lines);
+  figure.end = pen;
+}
+
 std::size_t SlotOf(std::string_view text) {
   const auto address = reinterpret_cast<std::uintptr_t>(text.data());
   return ((address >> 3) ^ (address >> 11) ^ text.size()) % kKeptFigures;
 }
 
+// Whether the n bytes at a and b are the same: eight at a time, the last eight overlapping the
+// ones before, in place of a library call that costs more than the comparing for short texts.
+bool SameBytes(const char* a, const char* b, std::size_t n) {
+  if (n < 8) return std::memcmp(a, b, n) == 0;
+  const auto word = [](const char* at) {
+    uint64_t value = 0;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+  };
+  for (std::size_t k = 0; k + 8 < n; k += 8) {
+    if (word(a + k) != word(b + k)) return false;
+  }
+  return word(a + n - 8) == word(b + n - 8);
+}
+
 bool Holds(const Figure& figure, std::string_view text) {
   return figure.length == text.size() && figure.address != nullptr &&
-         std::memcmp(figure.text.data(), text.data(), text.size()) == 0;
+         SameBytes(figure.text.data(), text.data(), text.size());
+}
+
+// Reads the text into a slot: its home, or the free slot found near it; null, with nothing
+// kept, when its moves are too many to keep. Out of line: it runs once for each literal.
+[[gnu::noinline]] const Figure* KeepFigure(std::string_view text, Figure* freeSlot,
+                                           std::size_t home) {
+  std::array<Move, kMostKeptMoves> moves{};
+  std::size_t moveCount = 0;
+  bool fits = true;
+  ReadMoves(text, [&](const Move& move) {
+    if (moveCount == kMostKeptMoves) return fits = false;
+    moves[moveCount++] = move;
+    return true;
+  });
+  if (!fits) return nullptr;
+  Figure& figure = freeSlot != nullptr ? *freeSlot : figures[home];
+  figure = Figure{};
+  figure.moves = moves;
+  figure.moveCount = moveCount;
+  PrepareLines(figure);
+  figure.address = text.data();
+  figure.length = text.size();
+  std::copy(text.begin(), text.end(), figure.text.begin());
+  return &figure;
 }
 
 // The kept figure of the text, read now when it is not kept yet; null when it is too long to keep.
@@ -103,20 +170,7 @@ const Figure* KeptFigure(std::string_view text) {
     if (figure.address == text.data() && Holds(figure, text)) return &figure;
     if (figure.address == nullptr && freeSlot == nullptr) freeSlot = &figure;
   }
-  Figure fresh;
-  bool fits = true;
-  ReadMoves(text, [&](const Move& move) {
-    if (fresh.moveCount == kMostKeptMoves) return fits = false;
-    fresh.moves[fresh.moveCount++] = move;
-    return true;
-  });
-  if (!fits) return nullptr;
-  fresh.address = text.data();
-  fresh.length = text.size();
-  std::copy(text.begin(), text.end(), fresh.text.begin());
-  Figure& figure = freeSlot != nullptr ? *freeSlot : figures[home];
-  figure = fresh;
-  return &figure;
+  return KeepFigure(text, freeSlot, home);
 }
 
 }  // namespace
@@ -127,7 +181,11 @@ void RunDrawingMacro(std::string_view text) {
   if (!platform::PixelsKept()) return;
   platform::Point pen = platform::CurrentPoint();
   const bool draw = true;
-  if (const Figure* figure = KeptFigure(text)) {
+  const Figure* figure = KeptFigure(text);
+  if (figure != nullptr && figure->linesPrepared && WithinReach(pen.x) && WithinReach(pen.y)) {
+    platform::DrawLineFigure(pen.x, pen.y, figure->lines);
+    pen = platform::Point{pen.x + figure->end.x, pen.y + figure->end.y};
+  } else if (figure != nullptr) {
     for (std::size_t k = 0; k < figure->moveCount; ++k) Run(figure->moves[k], pen, draw);
   } else {
     ReadMoves(text, [&](const Move& move) {
