@@ -144,6 +144,9 @@ Failure PutImage(int x, int y, const uint16_t* words, std::size_t wordCount);
 // Palette: attribute 0..15 to a colour value red + 256*green + 65536*blue, 6-bit components.
 // Values outside 0..63 in a component are kept as given and masked to 6 bits when shown.
 void SetPaletteAttribute(int attribute, int32_t colourValue);
+// SetPaletteAttribute of attributes first, first + 1, ... to the `count` colour values in turn:
+// the same stores, charges and frames as those calls, for a picture's attributes set together.
+void SetPaletteAttributes(int first, const int32_t* colourValues, int count);
 int32_t PaletteAttribute(int attribute);
 
 // Read access to the framebuffer for tests, screenshots and backends: 640*480 bytes, row major.
@@ -227,5 +230,10 @@ float RandomReal();
 // The next `count` reals of the source into `reals`, the same values in the same order as
 // `count` calls of RandomReal: for the effects that take many at once.
 void RandomReals(float* reals, int count);
+// Every real of the source is a whole number of 2^-24: its numerator, below 2^24.
+inline constexpr int kRandomRealBits = 24;
+// The numerators of the next `count` reals of the source, the same reals in the same order as
+// RandomReals gives them: for callers that make whole numbers of them without floating point.
+void RandomNumerators(uint32_t* numerators, int count);
 
 }  // namespace platform
