@@ -235,5 +235,8 @@ inline constexpr int kRandomRealBits = 24;
 // The numerators of the next `count` reals of the source, the same reals in the same order as
 // RandomReals gives them: for callers that make whole numbers of them without floating point.
 void RandomNumerators(uint32_t* numerators, int count);
+// Passes over the next `count` values of the source (none for a count below 1): the source then
+// stands where `count` calls of RandomReal would have left it.
+void SkipRandomReals(int count);
 
 }  // namespace platform

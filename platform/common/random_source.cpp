@@ -58,6 +58,25 @@ void RandomReals(float* reals, int count) {
   state = held;
 }
 
+// The state after n steps of state x a + c is state x A + C, with A = a^n and
+// C = c x (a^(n-1) + ... + a + 1): both are built from the steps of 1, 2, 4, ... that make up n,
+// each the previous one applied twice, so a long skip costs a few multiplications.
+void SkipRandomReals(int count) {
+  uint64_t stepMultiplier = kMultiplier;
+  uint64_t stepIncrement = kIncrement;
+  uint64_t multiplier = 1;
+  uint64_t increment = 0;
+  for (auto n = static_cast<uint32_t>(count > 0 ? count : 0); n > 0; n >>= 1) {
+    if ((n & 1u) != 0) {
+      multiplier *= stepMultiplier;
+      increment = increment * stepMultiplier + stepIncrement;
+    }
+    stepIncrement = (stepMultiplier + 1) * stepIncrement;
+    stepMultiplier *= stepMultiplier;
+  }
+  state = state * multiplier + increment;
+}
+
 void RandomNumerators(uint32_t* numerators, int count) {
   uint64_t held = state;
   for (int k = 0; k < count; ++k) {

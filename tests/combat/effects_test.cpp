@@ -249,17 +249,34 @@ struct Flickered {
   bool operator==(const Flickered&) const = default;
 };
 
-enum class FlickerSetting { kUnpaced, kPacedAndWatched, kFastForward, kNoPixels };
+void PlainRounds(Side side, int rounds) {
+  for (int round = 0; round < rounds; ++round) PlainFlicker(side);
+}
+void FlickerAlone(Side side, int rounds) {
+  for (int round = 0; round < rounds; ++round) zem::FlickerPicture(side);
+}
+void FlickerInRounds(Side side, int rounds) {
+  zem::FlickerPictureRounds(side, rounds);
+}
 
-Flickered FlickerMany(FlickerSetting setting, void (*flicker)(Side)) {
+enum class FlickerSetting {
+  kUnpaced,
+  kUnpacedAndWatched,
+  kPacedAndWatched,
+  kFastForward,
+  kNoPixels
+};
+
+Flickered FlickerMany(FlickerSetting setting, void (*flicker)(Side, int rounds)) {
   const bool paced = setting == FlickerSetting::kPacedAndWatched;
+  const bool watched = paced || setting == FlickerSetting::kUnpacedAndWatched;
   platform::pacing::SetMode(paced ? platform::pacing::Mode::kModel : platform::pacing::Mode::kOff);
   zem::StartFreshRun({.stage = zem::FreshRunStage::kScreen, .pacing = zem::FreshRunPacing::kAsSet});
   BattleRecord = combattest::QuietShips();
   static std::vector<Palette>* frames = nullptr;
   Flickered out;
   frames = &out.framePalettes;
-  if (paced) {
+  if (watched) {
     platform::pacing::SetFrameObserver([](const uint8_t*, const int32_t* palette, double) {
       Palette shown{};
       std::copy(palette, palette + 16, shown.begin());
@@ -273,8 +290,10 @@ Flickered FlickerMany(FlickerSetting setting, void (*flicker)(Side)) {
     platform::ToneSound(100, 1);
   }
   if (setting == FlickerSetting::kNoPixels) platform::SetPixelsKept(false);
-  // 700 flickers of 5 attributes cross several frame times, at changing places in a flicker.
-  for (int k = 0; k < 700; ++k) flicker(k % 3 == 0 ? Side::kLeft : Side::kRight);
+  // Some 1000 flickers of 5 attributes cross several frame times, at changing places in a
+  // flicker; they come alone and in runs of rounds.
+  const int rounds[] = {1, 10, 3, 0, 2};
+  for (int k = 0; k < 300; ++k) flicker(k % 3 == 0 ? Side::kLeft : Side::kRight, rounds[k % 5]);
   out.palette = PaletteNow();
   out.clockSeconds = platform::pacing::VirtualSeconds();
   out.activity = platform::pacing::ActivityCount();
@@ -285,13 +304,16 @@ Flickered FlickerMany(FlickerSetting setting, void (*flicker)(Side)) {
   return out;
 }
 
+// A flicker, alone or in rounds, leaves the palette, the clock and the source as the values taken
+// one by one and the colours set one by one would, and every frame shows the same colours.
 TEST(Flicker, TakesTheValuesAndSetsTheColoursAsOneByOne) {
-  for (const FlickerSetting setting : {FlickerSetting::kUnpaced, FlickerSetting::kPacedAndWatched,
+  for (const FlickerSetting setting : {FlickerSetting::kUnpaced, FlickerSetting::kUnpacedAndWatched,
+                                       FlickerSetting::kPacedAndWatched,
                                        FlickerSetting::kFastForward, FlickerSetting::kNoPixels}) {
     SCOPED_TRACE(static_cast<int>(setting));
-    const Flickered plain = FlickerMany(setting, PlainFlicker);
-    const Flickered flickered = FlickerMany(setting, zem::FlickerPicture);
-    EXPECT_EQ(flickered, plain);
+    const Flickered plain = FlickerMany(setting, PlainRounds);
+    EXPECT_EQ(FlickerMany(setting, FlickerAlone), plain);
+    EXPECT_EQ(FlickerMany(setting, FlickerInRounds), plain);
     if (setting == FlickerSetting::kPacedAndWatched) {
       EXPECT_GE(plain.framePalettes.size(), 3u);
     }
@@ -319,6 +341,19 @@ TEST(Flicker, ACosmeticValueFromTheNumeratorIsTheOneFromItsReal) {
       EXPECT_EQ(zem::CosmeticValueOfNumerator(lo, hi, n), zem::CosmeticValue(lo, hi, real))
           << lo << ".." << hi << " at " << n;
     }
+  }
+}
+
+// Passing over values leaves the source where taking them would.
+TEST(Flicker, SkippingValuesLeavesTheSourceWhereTakingThemWould) {
+  for (const int count : {-5, 0, 1, 2, 3, 135, 1000, (1 << 20) + 3}) {
+    SCOPED_TRACE(count);
+    combattest::StartRun();
+    for (int k = 0; k < count; ++k) platform::RandomReal();
+    const float taken = platform::RandomReal();
+    combattest::StartRun();
+    platform::SkipRandomReals(count);
+    EXPECT_EQ(platform::RandomReal(), taken);
   }
 }
 
