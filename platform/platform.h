@@ -147,6 +147,10 @@ void SetPaletteAttribute(int attribute, int32_t colourValue);
 // SetPaletteAttribute of attributes first, first + 1, ... to the `count` colour values in turn:
 // the same stores, charges and frames as those calls, for a picture's attributes set together.
 void SetPaletteAttributes(int first, const int32_t* colourValues, int count);
+// The charges of `count` SetPaletteAttribute calls of attributes in range, storing nothing: for
+// colours that the caller sets over before anything can show them (while
+// DrawingCanBePassedOver() holds).
+void PassOverPaletteAttributes(int count);
 int32_t PaletteAttribute(int attribute);
 
 // Read access to the framebuffer for tests, screenshots and backends: 640*480 bytes, row major.

@@ -137,6 +137,14 @@ void SetPaletteAttributes(int first, const int32_t* colourValues, int count) {
   }
 }
 
+void PassOverPaletteAttributes(int count) {
+  if (!internal::pixelsKept || pacing::framesPaced) {
+    for (int k = 0; k < count; ++k) pacing::ChargeDrawing(pacing::Work::kPalette, 0);
+    return;
+  }
+  for (int k = 0; k < count; ++k) pacing::ChargeKeptDrawing(pacing::Work::kPalette, 0);
+}
+
 int32_t PaletteAttribute(int attribute) {
   if (attribute < 0 || attribute >= kAttributeCount) return 0;
   return screen.palette[attribute];

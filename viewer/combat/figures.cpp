@@ -82,8 +82,7 @@ void FlickerPicture(Side side) {
 
 // Nothing shows the palette between two rounds unless frames can be presented (the pacing model
 // runs, or a frame observer is set), so then only the last round's colours are ever seen: the
-// source passes over the earlier rounds' values, and every round sets the last round's colours,
-// charging the clock as it would.
+// source passes over the earlier rounds' values, and their five colours are only charged.
 void FlickerPictureRounds(Side side, int rounds) {
   if (!platform::PixelsKept() || rounds < 1) return;
   if (!platform::DrawingCanBePassedOver()) {
@@ -91,15 +90,8 @@ void FlickerPictureRounds(Side side, int rounds) {
     return;
   }
   platform::SkipRandomReals(15 * (rounds - 1));
+  platform::PassOverPaletteAttributes(5 * (rounds - 1));
   FlickerPicture(side);
-  const int first = SideOf(side).pictureAttribute;
-  std::array<i32, 5> colours{};
-  for (std::size_t k = 0; k < colours.size(); ++k) {
-    colours[k] = platform::PaletteAttribute(first + static_cast<int>(k));
-  }
-  for (int round = 1; round < rounds; ++round) {
-    platform::SetPaletteAttributes(first, colours.data(), static_cast<int>(colours.size()));
-  }
 }
 
 }  // namespace zem
