@@ -170,6 +170,11 @@ int TextRow();
 int TextColumn();
 // Writes 8-bit characters at the cursor.
 void TextWrite(std::string_view bytes);
+// Writes `bytes` at row `row`, column `column` in two parts, its first `split` characters (all of
+// them when `split` is larger) and then the rest: the same cells, cursor and charges, in the same
+// order, as TextLocate(row, column) and a TextWrite of each part. For a figure and the text after
+// it, written again in every step.
+void TextWriteAt(int row, int column, std::string_view bytes, std::size_t split);
 // Moves the cursor to column 1 of the next row.
 void TextLineEnd();
 

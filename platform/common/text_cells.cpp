@@ -86,21 +86,38 @@ void PaintCell(int row, int column, uint8_t code) {
   }
 }
 
-// Four characters spread over the low bytes of four 16-bit keys, the first in the lowest, as
-// four neighbouring cells' keys lie in memory.
-uint64_t SpreadToKeys(uint32_t four) {
-  uint64_t spread = four;
-  spread = (spread | (spread << 16)) & 0x0000FFFF0000FFFF;
-  spread = (spread | (spread << 8)) & 0x00FF00FF00FF00FF;
-  return spread;
+// Eight cells' keys in the order of the cells, or as two words of four keys; eight characters.
+using Keys8 = uint16_t __attribute__((vector_size(16)));
+using Words2 = uint64_t __attribute__((vector_size(16)));
+using Chars8 = uint8_t __attribute__((vector_size(8)));
+
+// The keys of the cells k to k + 3 and m to m + 3, side by side.
+Keys8 HeldKeys(const uint16_t* keys, std::size_t k, std::size_t m) {
+  uint64_t first;
+  uint64_t second;
+  std::memcpy(&first, keys + k, sizeof first);
+  std::memcpy(&second, keys + m, sizeof second);
+  return reinterpret_cast<Keys8>(Words2{first, second});
+}
+
+// The characters k to k + 3 and m to m + 3, each widened to the low byte of a key.
+Keys8 WidenedCharacters(const char* chars, std::size_t k, std::size_t m) {
+  uint32_t first;
+  uint32_t second;
+  std::memcpy(&first, chars + k, sizeof first);
+  std::memcpy(&second, chars + m, sizeof second);
+  const uint64_t eight = first | uint64_t{second} << 32;
+  return __builtin_convertvector(reinterpret_cast<Chars8>(eight), Keys8);
 }
 
 // Whether every character of `bytes` would land in the current row on a cell that still holds
 // it in the current ink: the status panels' figures, written again in every step, mostly do.
-// The cells are compared four at a time, as one word of keys, the last four overlapping the
-// ones before; a shorter text cell by cell.
-bool AllCellsHold(std::string_view bytes) {
-  static_assert(std::endian::native == std::endian::little, "cell k's key is word lane k");
+// The cells are compared eight at a time, as two runs of four cells side by side in one vector
+// of keys: a text of four to eight cells is its first four and its last four (overlapping when
+// shorter than eight), a longer one runs of eight and the last eight. A shorter text cell by
+// cell.
+[[gnu::always_inline]] inline bool AllCellsHold(std::string_view bytes) {
+  static_assert(std::endian::native == std::endian::little, "cell k's key is lane k");
   const std::size_t size = bytes.size();
   const std::size_t room = static_cast<std::size_t>(kTextColumns - text.column + 1);
   if (size > room) return false;
@@ -108,23 +125,34 @@ bool AllCellsHold(std::string_view bytes) {
   const uint16_t* keys = &internal::cellKeys[text.row - 1][text.column - 1];
   const char* chars = bytes.data();
   if (size >= 4) {
-    const uint64_t inkOfFour = uint64_t{0x0001000100010001} * ink;
-    const auto fourDiffer = [&](std::size_t k) {
-      uint32_t four;
-      std::memcpy(&four, chars + k, sizeof four);
-      uint64_t held;
-      std::memcpy(&held, keys + k, sizeof held);
-      return held ^ (SpreadToKeys(four) | inkOfFour);
+    const Keys8 inks = Keys8{} + ink;
+    // The cells k to k + 3 and m to m + 3: where their keys differ from the characters'.
+    const auto eightDiffer = [&](std::size_t k, std::size_t m) {
+      return HeldKeys(keys, k, m) ^ (WidenedCharacters(chars, k, m) | inks);
     };
-    uint64_t differs = fourDiffer(size - 4);
-    for (std::size_t k = 0; k + 4 < size; k += 4) differs |= fourDiffer(k);
-    return differs == 0;
+    Keys8 differs = size >= 8 ? eightDiffer(size - 8, size - 4) : eightDiffer(0, size - 4);
+    for (std::size_t k = 0; k + 8 < size; k += 8) differs |= eightDiffer(k, k + 4);
+    const auto halves = reinterpret_cast<Words2>(differs);
+    return (halves[0] | halves[1]) == 0;
   }
   const auto oneDiffers = [&](std::size_t k) {
     return keys[k] ^ static_cast<uint16_t>(ink | static_cast<uint8_t>(chars[k]));
   };
   if (size >= 2) return (oneDiffers(0) | oneDiffers(1) | oneDiffers(size - 1)) == 0;
   return size == 0 || oneDiffers(0) == 0;
+}
+
+// Moves the cursor over `count` cells of the current row that already hold what is written.
+void MoveOverHeldCells(std::size_t count) {
+  text.column += static_cast<int>(count);
+  if (text.column > kTextColumns) NextRow();
+}
+
+// TextWriteAt's two writes when a cell is to be painted or the screen keeps no pixels: kept out
+// of line, so that the common case, where every cell holds, saves no registers.
+[[gnu::noinline]] void WriteInTwo(std::string_view first, std::string_view rest) {
+  TextWrite(first);
+  TextWrite(rest);
 }
 
 }  // namespace
@@ -153,8 +181,7 @@ int TextColumn() {
 
 void TextWrite(std::string_view bytes) {
   if (internal::pixelsKept && AllCellsHold(bytes)) {
-    text.column += static_cast<int>(bytes.size());
-    if (text.column > kTextColumns) NextRow();
+    MoveOverHeldCells(bytes.size());
   } else if (internal::pixelsKept) {
     for (const char c : bytes) {
       PaintCell(text.row, text.column, static_cast<uint8_t>(c));
@@ -174,6 +201,31 @@ void TextWrite(std::string_view bytes) {
     }
   }
   pacing::ChargeDrawing(pacing::Work::kText, static_cast<int64_t>(bytes.size()));
+}
+
+void TextWriteAt(int row, int column, std::string_view bytes, std::size_t split) {
+  TextLocate(row, column);
+  const std::size_t firstSize = std::min(split, bytes.size());
+  if (!internal::pixelsKept || !AllCellsHold(bytes)) {
+    WriteInTwo(bytes.substr(0, firstSize), bytes.substr(firstSize));
+    return;
+  }
+  // Both parts land on cells that hold them (the whole text fits the row, so only an empty rest
+  // can follow a wrap): one look at the cells serves both writes, which still charge apart.
+  const std::size_t restSize = bytes.size() - firstSize;
+  const int end = text.column + static_cast<int>(bytes.size());
+  if (!pacing::framesPaced && end <= kTextColumns) {
+    // The common case: no frame can fall due and the cursor stays in its row, so nothing comes
+    // between the two charges, and the compiler joins their counting.
+    text.column = end;
+    pacing::ChargeKeptDrawing(pacing::Work::kText, static_cast<int64_t>(firstSize));
+    pacing::ChargeKeptDrawing(pacing::Work::kText, static_cast<int64_t>(restSize));
+    return;
+  }
+  MoveOverHeldCells(firstSize);
+  pacing::ChargeDrawing(pacing::Work::kText, static_cast<int64_t>(firstSize));
+  MoveOverHeldCells(restSize);
+  pacing::ChargeDrawing(pacing::Work::kText, static_cast<int64_t>(restSize));
 }
 
 void TextLineEnd() {

@@ -1,11 +1,16 @@
 // The text cells: repainting a whole cell, the cursor, wrapping and scrolling, the character set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/common/cp437_font.h"
+#include "platform/common/framebuffer.h"
 #include "platform/common/pacing.h"
 #include "platform/platform.h"
 
@@ -159,11 +164,14 @@ TEST(TextCellsRepaint, ACellDrawnOverIsPaintedAgain) {
 }
 
 // A text written again over itself with one character changed, at any place (the held check
-// goes four cells at a time, the last four overlapping, and cell by cell in shorter texts), or in
-// another ink, shows the change.
+// goes eight cells at a time, in two groups of four, the last ones overlapping, and cell by cell
+// in shorter texts), or in another ink, shows the change.
 TEST(TextCellsRepaint, AChangeAtAnyPlaceOfATextWrittenAgainShows) {
   platform::pacing::SetMode(platform::pacing::Mode::kOff);
-  for (const std::string text : {"A", "AB", "ABC", "ABCD", "ABCDE", "ABCDEFGHI"}) {
+  // Runs of blanks, as the figures' tails are, repeat every group of cells; "xBCDABCD" changed
+  // at its fifth place repeats its first group in its second.
+  for (const std::string text : {"A", "AB", "ABC", "ABCD", "ABCDE", "ABCDEFGHI", "xBCDABCD",
+                                 "        ", "            ", "[ 58000 meters ]     "}) {
     for (std::size_t place = 0; place <= text.size(); ++place) {
       SCOPED_TRACE(text + " changed at " + std::to_string(place));
       platform::PlatformStartRun();
@@ -191,4 +199,149 @@ TEST(TextCellsRepaint, AChangeAtAnyPlaceOfATextWrittenAgainShows) {
     }
   }
   platform::pacing::SetMode(platform::pacing::Mode::kModel);
+}
+
+// A text written in two parts by one call does what locating the cursor and writing each part
+// does: the same screen, phosphor, known cells, cursor, clock, pixel count, activity and frames,
+// for texts that are painted, that are held (all of them, or all but one cell at any place),
+// that wrap at the end of a row or scroll on the last, with parts that are empty or a split past
+// the end, on a screen that keeps no pixels, with and without pacing and a frame observer, and
+// with a frame falling due during the first part's charge.
+TEST(TextCellsWriteAt, WritesLikeALocateAndTwoWrites) {
+  namespace pacing = platform::pacing;
+  namespace internal = platform::internal;
+  struct Write {
+    int row, column;
+    std::string bytes;
+    std::size_t split;
+    int colour;
+  };
+  const std::string range = "[ 58000 meters ]     ";
+  std::vector<Write> writes = {
+      {17, 27, " 100    ", 5, 11},  // painted, then held
+      {17, 27, " 100    ", 5, 11},
+      {17, 27, " 99     ", 4, 11},  // one digit fewer
+      {17, 27, " 99     ", 4, 12},  // another ink
+      {18, 66, " 7 %   ", 3, 11},
+      {18, 66, " 7 %   ", 3, 11},
+      {19, 27, " 30000    ", 7, 11},
+      {19, 27, " 30000    ", 7, 11},
+      {20, 66, " 0   ", 3, 11},
+      {20, 66, " 0   ", 3, 11},
+      {12, 33, range, 7, 12},
+      {12, 33, range, 7, 12},
+      {5, 75, "abcdef", 3, 11},
+      {5, 75, "abcdef", 3, 11},  // ends on column 80, then wraps
+      {28, 78, "xyz", 3, 11},
+      {28, 78, "xyz", 3, 11},  // the first part wraps, none left
+      {30, 78, "xyz", 3, 11},
+      {30, 78, "xyz", 3, 11},  // the same on the last row
+      {30, 79, "pq", 1, 11},   // the rest wraps and scrolls
+      {10, 1, "abc", 99, 11},
+      {10, 1, "abc", 99, 11},  // split past the end
+      {10, 1, "abc", 0, 11},
+      {0, 200, "ab", 1, 11},  // empty first part; clamped
+      {3, 3, "", 0, 11},
+      {3, 3, "Q", 1, 11},
+      {3, 3, "Q", 1, 11},
+      {3, 4, "RS", 1, 11},
+      {3, 4, "RS", 1, 11},
+  };
+  // All but one cell held, at every place of texts of every length the check groups apart.
+  for (const std::string& text :
+       {std::string("ABC"), std::string("ABCDEFG"), std::string(" 30000    "), range}) {
+    for (std::size_t place = 0; place < text.size(); ++place) {
+      std::string changed = text;
+      changed[place] = '#';
+      writes.push_back({25, 2, text, place, 11});
+      writes.push_back({25, 2, changed, text.size() - place, 11});
+    }
+  }
+  struct Outcome {
+    std::vector<uint8_t> pixels, glow;
+    std::vector<uint16_t> keys;
+    int row, column;
+    double seconds;
+    int64_t pixelsWritten, framesPresented;
+    uint64_t activity;
+    std::vector<std::pair<std::vector<uint8_t>, double>> frames;
+    // The cursor and the clock after each write.
+    std::vector<std::tuple<int, int, double, uint64_t>> trail;
+  };
+  std::vector<std::pair<std::vector<uint8_t>, double>> frames;
+  std::vector<std::tuple<int, int, double, uint64_t>> trail;
+  const auto replay = [&](pacing::Mode mode, bool observed, bool kept, bool inOneCall) {
+    platform::PlatformStartRun();
+    pacing::SetMode(mode);
+    frames.clear();
+    trail.clear();
+    if (observed) {
+      pacing::SetFrameObserver([&](const uint8_t* attributes, const int32_t*, double seconds) {
+        frames.push_back({{attributes, attributes + internal::kPixelCount}, seconds});
+      });
+    }
+    platform::SetPixelsKept(kept);
+    platform::ScreenSelectMode();
+    platform::FilledBox(0, 0, 639, 479, 9);  // lit pixels for the cells to darken
+    for (const Write& w : writes) {
+      // A frame falls due during the first part's charge of 50 us and 150 us a cell.
+      while (platform::PixelsKept()) {
+        const double now = pacing::VirtualSeconds();
+        if (std::floor(now * 60 + 1) / 60 - now < 100e-6) break;
+        platform::SetPixel(639, 479, 5);
+      }
+      platform::TextSetColour(w.colour);
+      if (inOneCall) {
+        platform::TextWriteAt(w.row, w.column, w.bytes, w.split);
+      } else {
+        const std::size_t first = std::min(w.split, w.bytes.size());
+        platform::TextLocate(w.row, w.column);
+        platform::TextWrite(w.bytes.substr(0, first));
+        platform::TextWrite(w.bytes.substr(first));
+      }
+      trail.emplace_back(platform::TextRow(), platform::TextColumn(), pacing::VirtualSeconds(),
+                         pacing::ActivityCount());
+    }
+    const auto& screen = internal::screen;
+    Outcome outcome{{screen.pixels, screen.pixels + internal::kPixelCount},
+                    {screen.glow, screen.glow + internal::kPixelCount},
+                    {&internal::cellKeys[0][0], &internal::cellKeys[0][0] + 80 * 30},
+                    platform::TextRow(),
+                    platform::TextColumn(),
+                    pacing::VirtualSeconds(),
+                    pacing::PixelsWritten(),
+                    pacing::FramesPresented(),
+                    pacing::ActivityCount(),
+                    frames,
+                    trail};
+    pacing::SetFrameObserver({});
+    platform::SetPixelsKept(true);
+    pacing::SetMode(pacing::Mode::kModel);
+    return outcome;
+  };
+  for (const pacing::Mode mode : {pacing::Mode::kModel, pacing::Mode::kOff}) {
+    for (const bool observed : {false, true}) {
+      for (const bool kept : {true, false}) {
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << static_cast<int>(mode) << (observed ? " observed" : "")
+                     << (kept ? "" : " without pixels"));
+        const Outcome apart = replay(mode, observed, kept, false);
+        const Outcome together = replay(mode, observed, kept, true);
+        EXPECT_TRUE(together.pixels == apart.pixels);
+        EXPECT_TRUE(together.glow == apart.glow);
+        EXPECT_TRUE(together.keys == apart.keys);
+        EXPECT_EQ(together.row, apart.row);
+        EXPECT_EQ(together.column, apart.column);
+        EXPECT_EQ(together.seconds, apart.seconds);
+        EXPECT_EQ(together.pixelsWritten, apart.pixelsWritten);
+        EXPECT_EQ(together.framesPresented, apart.framesPresented);
+        EXPECT_EQ(together.activity, apart.activity);
+        EXPECT_TRUE(together.frames == apart.frames);
+        EXPECT_TRUE(together.trail == apart.trail);
+        if (mode == pacing::Mode::kModel && kept) {
+          EXPECT_GT(apart.framesPresented, 20);
+        }
+      }
+    }
+  }
 }

@@ -16,54 +16,59 @@
 namespace zem {
 namespace {
 
-// The text a figure's number was last made into. The panels write every figure again after
-// every shot and every step, and most values have not changed since, so a figure's text is made
-// again only when its value has.
-struct FigureText {
+// A number's text between what stands before and after it on screen. The panels write every
+// figure again after every shot and every step, and most values have not changed since, so the
+// text is made again only when its value has; what stands around a number never changes for its
+// place.
+struct NumberLine {
   bool made = false;
   i32 value = 0;
-  char text[kLongestNumberText] = {};
+  // The range line is the longest: "[", a sign place and five digits, "00 meters ]     ".
+  char text[32] = {};
+  std::size_t numberEnd = 0;  // where the text after the number starts
   std::size_t length = 0;
 
-  std::string_view Of(i32 wanted, bool trailingBlank) {
-    if (!made || value != wanted) {
-      length = FormatNumberInto(wanted, trailingBlank, text);
-      value = wanted;
-      made = true;
-    }
+  std::string_view Of(i32 wanted, std::string_view before, bool trailingBlank,
+                      std::string_view after) {
+    if (!made || value != wanted) Make(wanted, before, trailingBlank, after);
     return std::string_view(text, length);
   }
-};
 
-// One per figure place: rows 17 to 20 of both panels.
+  // Out of line: the figures seldom change, and the call that finds its text made stays short.
+  [[gnu::noinline]] void Make(i32 wanted, std::string_view before, bool trailingBlank,
+                              std::string_view after) {
+    std::memcpy(text, before.data(), before.size());
+    numberEnd = before.size() + FormatNumberInto(wanted, trailingBlank, text + before.size());
+    std::memcpy(text + numberEnd, after.data(), after.size());
+    length = numberEnd + after.size();
+    value = wanted;
+    made = true;
+  }
+};
+static_assert(1 + kLongestNumberText + 16 <= sizeof NumberLine{}.text);
+
+// One per figure place: rows 17 to 20 of both panels, each row with its tail, which clears what
+// a longer earlier figure left behind.
 constexpr int kFirstFigureRow = 17;
 constexpr int kFigureRows = 4;
-FigureText figureTexts[kFigureRows][2];
-FigureText rangeText;
+constexpr std::string_view kFigureTails[kFigureRows] = {"   ", "%   ", "   ", "  "};
+NumberLine figureLines[kFigureRows][2];
+NumberLine rangeLine;
 
-// A figure: its number with the trailing blank, then its row's tail, which clears what a longer
-// earlier figure left behind.
-void WriteFigure(int row, const SideView& me, i16 value, std::string_view tail) {
-  FigureText& shown = figureTexts[row - kFirstFigureRow][me.side == Side::kRight ? 1 : 0];
-  platform::TextLocate(row, me.figureColumn);
-  platform::TextWrite(shown.Of(value, true));
-  platform::TextWrite(tail);
+// A figure: its number with the trailing blank, then its row's tail, in one call that writes
+// them as two. Expanded in place: most calls find the text made and the cells holding it.
+[[gnu::always_inline]] inline void WriteFigure(int row, Side side, i16 value) {
+  const int place = row - kFirstFigureRow;
+  NumberLine& shown = figureLines[place][side == Side::kRight ? 1 : 0];
+  const std::string_view text = shown.Of(value, "", true, kFigureTails[place]);
+  platform::TextWriteAt(row, SideOf(side).figureColumn, text, shown.numberEnd);
 }
 
 void WriteRangeLine() {
-  // "[" + sign place and digits + "00 meters ]     ": at most 1 + 6 + 16 characters.
-  char line[32];
-  std::size_t length = 0;
-  auto append = [&](std::string_view part) {
-    std::memcpy(line + length, part.data(), part.size());
-    length += part.size();
-  };
-  append("[");
-  append(rangeText.Of(distance, false));
-  append("00 meters ]     ");
+  const std::string_view line = rangeLine.Of(distance, "[", false, "00 meters ]     ");
   platform::TextLocate(12, 33);
   platform::TextSetColour(12);
-  platform::TextWrite(std::string_view(line, length));
+  platform::TextWrite(line);
   platform::TextLineEnd();
 }
 
@@ -89,16 +94,15 @@ void UpdateStatus() {
   platform::TextSetColour(11);
   const SideView& left = SideOf(Side::kLeft);
   const SideView& right = SideOf(Side::kRight);
-  // The views by address: a braced list of views would copy both in every call.
-  const SideView* const both[] = {&left, &right};
-  for (const SideView* me : both) WriteFigure(17, *me, me->shield, "   ");
-  for (const SideView* me : both) WriteFigure(18, *me, me->damage, "%   ");
-  WriteFigure(19, left, left.crew, "   ");
+  WriteFigure(17, Side::kLeft, left.shield);
+  WriteFigure(17, Side::kRight, right.shield);
+  WriteFigure(18, Side::kLeft, left.damage);
+  WriteFigure(18, Side::kRight, right.damage);
+  WriteFigure(19, Side::kLeft, left.crew);
   // A planet's defenders are not shown.
-  if (r.isPlanet == 0) WriteFigure(19, right, right.crew, "   ");
-  for (const SideView* me : both) {
-    if (me->launcherCount > 0 || me->bayCount > 0) WriteFigure(20, *me, me->ammo, "  ");
-  }
+  if (r.isPlanet == 0) WriteFigure(19, Side::kRight, right.crew);
+  if (left.launcherCount > 0 || left.bayCount > 0) WriteFigure(20, Side::kLeft, left.ammo);
+  if (right.launcherCount > 0 || right.bayCount > 0) WriteFigure(20, Side::kRight, right.ammo);
 }
 
 }  // namespace zem
