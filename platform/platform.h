@@ -203,6 +203,13 @@ Failure PutImage(int x, int y, const uint16_t* words, std::size_t wordCount);
 // Palette: attribute 0..15 to a colour value red + 256*green + 65536*blue, 6-bit components.
 // Values outside 0..63 in a component are kept as given and masked to 6 bits when shown.
 void SetPaletteAttribute(int attribute, int32_t colourValue);
+// SetPaletteAttribute of attributes first, first + 1, ... to the `count` colour values in turn:
+// the same stores, charges and frames as those calls, for a picture's attributes set together.
+void SetPaletteAttributes(int first, const int32_t* colourValues, int count);
+// The charges of `count` SetPaletteAttribute calls of attributes in range, storing nothing: for
+// colours that the caller sets over before anything can show them (while
+// DrawingCanBePassedOver() holds).
+void PassOverPaletteAttributes(int count);
 int32_t PaletteAttribute(int attribute);
 
 // Read access to the framebuffer for tests, screenshots and backends: 640*480 bytes, row major.
@@ -291,5 +298,13 @@ float RandomReal();
 // The next `count` reals of the source into `reals`, the same values in the same order as
 // `count` calls of RandomReal: for the effects that take many at once.
 void RandomReals(float* reals, int count);
+// Every real of the source is a whole number of 2^-24: its numerator, below 2^24.
+inline constexpr int kRandomRealBits = 24;
+// The numerators of the next `count` reals of the source, the same reals in the same order as
+// RandomReals gives them: for callers that make whole numbers of them without floating point.
+void RandomNumerators(uint32_t* numerators, int count);
+// Passes over the next `count` values of the source (none for a count below 1): the source then
+// stands where `count` calls of RandomReal would have left it.
+void SkipRandomReals(int count);
 
 }  // namespace platform

@@ -122,6 +122,29 @@ void SetPaletteAttribute(int attribute, int32_t colourValue) {
   pacing::ChargeDrawing(pacing::Work::kPalette, 0);
 }
 
+void SetPaletteAttributes(int first, const int32_t* colourValues, int count) {
+  if (!internal::pixelsKept || pacing::framesPaced) {
+    for (int k = 0; k < count; ++k) SetPaletteAttribute(first + k, colourValues[k]);
+    return;
+  }
+  // No frame falls due between two of them when frames are not paced, so the charges need no
+  // frame check and the compiler may keep the clock in a register across the attributes.
+  for (int k = 0; k < count; ++k) {
+    const int attribute = first + k;
+    if (attribute < 0 || attribute >= kAttributeCount) continue;
+    screen.palette[attribute] = colourValues[k];
+    pacing::ChargeKeptDrawing(pacing::Work::kPalette, 0);
+  }
+}
+
+void PassOverPaletteAttributes(int count) {
+  if (!internal::pixelsKept || pacing::framesPaced) {
+    for (int k = 0; k < count; ++k) pacing::ChargeDrawing(pacing::Work::kPalette, 0);
+    return;
+  }
+  for (int k = 0; k < count; ++k) pacing::ChargeKeptDrawing(pacing::Work::kPalette, 0);
+}
+
 int32_t PaletteAttribute(int attribute) {
   if (attribute < 0 || attribute >= kAttributeCount) return 0;
   return screen.palette[attribute];

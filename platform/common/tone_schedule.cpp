@@ -13,9 +13,16 @@ namespace {
 // cheapest drawing call or pause costs some 20 ticks), so nothing else comes this close.
 constexpr double kFollowsOnSeconds = 0.5 / static_cast<double>(kTicksPerSecond);
 
+// A power of two, so that a place in the ring is the low bits of a count.
+static_assert((kCapacity & (kCapacity - 1)) == 0);
+
+int Place(int index) {
+  return index & (kCapacity - 1);
+}
+
 struct State {
   std::array<Entry, kCapacity> ring{};
-  int first = 0;  // index of the oldest entry not taken
+  int first = 0;  // place of the oldest entry not taken
   int count = 0;
   int64_t endTicks = 0;
   double endSeconds = -1.0;  // the clock where the last entry ends, as the pacing model has it
@@ -29,9 +36,15 @@ int64_t TicksAt(double virtualSeconds) {
   return std::llround(virtualSeconds * static_cast<double>(kTicksPerSecond));
 }
 
+// Every tone of the run comes here; the entry is written in its place in the ring, and a full
+// ring (a backend that takes nothing) drops its oldest entry first, giving its place to the new.
 void Add(int frequencyHz, int periods, double virtualSeconds) {
   if (periods < 1) return;
-  Entry entry;
+  if (state.count == kCapacity) {
+    state.first = Place(state.first + 1);
+    --state.count;
+  }
+  Entry& entry = state.ring[static_cast<std::size_t>(Place(state.first + state.count))];
   entry.startTicks = std::abs(virtualSeconds - state.endSeconds) < kFollowsOnSeconds
                          ? state.endTicks
                          : TicksAt(virtualSeconds);
@@ -39,18 +52,13 @@ void Add(int frequencyHz, int periods, double virtualSeconds) {
   entry.frequencyHz = frequencyHz > 0 ? frequencyHz : 0;
   state.endTicks = entry.startTicks + entry.lengthTicks;
   state.endSeconds = virtualSeconds + periods * kTimerPeriodSeconds;
-  if (state.count == kCapacity) {
-    state.first = (state.first + 1) % kCapacity;
-    --state.count;
-  }
-  state.ring[(state.first + state.count) % kCapacity] = entry;
   ++state.count;
 }
 
 bool Take(Entry& entry) {
   if (state.count == 0) return false;
-  entry = state.ring[state.first];
-  state.first = (state.first + 1) % kCapacity;
+  entry = state.ring[static_cast<std::size_t>(state.first)];
+  state.first = Place(state.first + 1);
   --state.count;
   return true;
 }

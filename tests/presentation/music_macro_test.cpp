@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/common/pacing.h"
+#include "platform/common/tone_schedule.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "viewer/core/state.h"
@@ -147,6 +150,97 @@ TEST_F(MusicMacroTest, MalformedStringsNeverFailOrHang) {
     EXPECT_LE(musicOctave, 6);
     EXPECT_GE(musicTempo, 32);
     EXPECT_GE(musicNoteLength, 1);
+  }
+}
+
+// Everything a run of strings leaves for the ear and the clock: every tone as the generator
+// received it, the tone schedule, the music state after each string and the clock at the end.
+struct Heard {
+  std::vector<platform::headless::ToneRecord> tones;
+  std::vector<platform::tone_schedule::Entry> schedule;
+  std::vector<std::vector<int>> states;
+  double clockSeconds = 0;
+};
+
+std::vector<int> MusicStateNow() {
+  return {musicOctave, musicTempo, musicNoteLength, static_cast<int>(musicArticulation)};
+}
+
+// Plays the steps from start-up, each step a string. Equal steps are played from one copy of
+// their text, kept in `texts`, as a literal is played from where it lies; a step of "=" rewrites
+// the notes of one buffer in place, and "+" plays that buffer.
+Heard PlayFromStartUp(const std::vector<std::string>& steps, std::set<std::string>& texts,
+                      void (*play)(std::string_view)) {
+  StartFreshRun({.stage = FreshRunStage::kState, .pacing = FreshRunPacing::kOff});
+  platform::headless::ClearTones();
+  std::string rewritten = "l64t255o4ab";
+  Heard heard;
+  for (const std::string& step : steps) {
+    if (step == "=") {
+      rewritten[8] = rewritten[8] == '4' ? '5' : '4';
+      continue;
+    }
+    play(step == "+" ? std::string_view(rewritten) : std::string_view(*texts.insert(step).first));
+    heard.states.push_back(MusicStateNow());
+  }
+  for (const auto& t : platform::headless::Tones()) heard.tones.push_back(t);
+  platform::tone_schedule::Entry entry;
+  while (platform::tone_schedule::Take(entry)) heard.schedule.push_back(entry);
+  heard.clockSeconds = platform::pacing::VirtualSeconds();
+  return heard;
+}
+
+void ExpectSameHearing(const Heard& kept, const Heard& plain) {
+  ASSERT_EQ(kept.tones.size(), plain.tones.size());
+  for (std::size_t k = 0; k < plain.tones.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(kept.tones[k].frequencyHz, plain.tones[k].frequencyHz);
+    EXPECT_EQ(kept.tones[k].periods, plain.tones[k].periods);
+    EXPECT_EQ(kept.tones[k].startSeconds, plain.tones[k].startSeconds);
+  }
+  ASSERT_EQ(kept.schedule.size(), plain.schedule.size());
+  for (std::size_t k = 0; k < plain.schedule.size(); ++k) {
+    EXPECT_EQ(kept.schedule[k].startTicks, plain.schedule[k].startTicks) << k;
+    EXPECT_EQ(kept.schedule[k].lengthTicks, plain.schedule[k].lengthTicks) << k;
+    EXPECT_EQ(kept.schedule[k].frequencyHz, plain.schedule[k].frequencyHz) << k;
+  }
+  EXPECT_EQ(kept.states, plain.states);
+  EXPECT_EQ(kept.clockSeconds, plain.clockSeconds);
+}
+
+// A kept tune replays exactly what reading its text plays, from every state a string can find:
+// the literals after each other in changing octaves, before and after staccato, strings that
+// take the octave or the articulation from the one before, settings between or after notes,
+// settings out of range, strings too long to keep, and a buffer rewritten in place.
+TEST_F(MusicMacroTest, KeptTunesSoundAsTheTextReads) {
+  const std::string longTune = "l64t255o2" + std::string(60, 'c') + "o6d";
+  const std::vector<std::vector<std::string>> runs = {
+      // The literals in the orders a battle plays them, staccato set half-way.
+      {"l64t255o4ab", "l64t255o0ababgfgfgfabgabbabcgbagcb", "l64t255o4ab",
+       "l64t255o0ababgfgfgfabgabbabcgbagcb", "t255l64fgfgfbfgfbfgfbabcbgcbfcgbcgcbgcb",
+       "l64t255o5cg", "t255l64fgfgfbfgfbfgfbabcbgcbfcgbcgcbgcb", "t255l64o5c", "t255l64o4c",
+       "t255l64fgfgfbfgfbfgfbabcbgcbfcgbcgcbgcb", "l64t255mso3f", "l64t255o4ab",
+       "l64t255o0ababgfgfgfabgabbabcgbagcb", "t255l64fgfgfbfgfbfgfbabcbgcbfcgbcgcbgcb",
+       "l64t255o4ab", "t255l64o4c", "t255l64fgfgfbfgfbfgfbabcbgcbfcgbcgcbgcb"},
+      // Strings that lean on the state before them, and one that changes it between its notes.
+      {"a",  "o3ao5b", "a",      "o3ao5b",     "t200",     "a",  "mlab",
+       "ab", "mnab",   "ab",     "t10l0o9c",   "t10l0o9c", "ab", "l2",
+       "ab", "t32l1b", "t32l1b", "l64t255o3f", "",         "a"},
+      // Settings after the notes: the state a string leaves is not the one its notes had.
+      {"o5", "ao3", "a", "o5", "ao3", "a", "mso5", "bmn", "b", "mso5", "bmn", "b"},
+      // A tune too long to keep, and a buffer whose notes change where it lies.
+      {longTune, "a", longTune, "+", "+", "=", "+", "+", "=", "+", "mso4", "+", longTune},
+  };
+  for (std::size_t run = 0; run < runs.size(); ++run) {
+    SCOPED_TRACE(run);
+    std::set<std::string> texts;
+    const Heard plain = PlayFromStartUp(runs[run], texts, PlayMusicMacroFromText);
+    ASSERT_FALSE(plain.tones.empty());
+    // Twice: the first pass reads and keeps, the second replays what was kept.
+    for (int pass = 1; pass <= 2; ++pass) {
+      SCOPED_TRACE(pass);
+      ExpectSameHearing(PlayFromStartUp(runs[run], texts, PlayMusicMacro), plain);
+    }
   }
 }
 

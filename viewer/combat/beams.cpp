@@ -157,7 +157,7 @@ void FireBeamAtShip(Side side, i16 beam) {
   }
   PlayMusicMacro(literals::kBeamShotSound);
   if (drawn) {
-    for (int round = 0; round < 10; ++round) FlickerPicture(enemy.side);
+    FlickerPictureRounds(enemy.side, 10);
     DrawShotLines(me.x, toX, 90, 0);
   }
 

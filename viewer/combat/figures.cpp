@@ -64,18 +64,34 @@ void DrawShieldCircle(Side side, int colour) {
 // asked either.
 void FlickerPicture(Side side) {
   if (!platform::PixelsKept()) return;
-  // The round's fifteen values, taken from the source at once: red, blue and green of each
-  // attribute in turn.
-  std::array<float, 15> reals{};
-  platform::RandomReals(reals.data(), static_cast<int>(reals.size()));
-  const int first = SideOf(side).pictureAttribute;
-  for (int k = 0; k < 5; ++k) {
-    const float* r = &reals[static_cast<std::size_t>(3 * k)];
-    const i32 red = CosmeticValue(1, 60, r[0]);
-    const i32 blue = CosmeticValue(1, 60, r[1]);
-    const i32 green = CosmeticValue(1, 60, r[2]);
-    platform::SetPaletteAttribute(first + k, red + 256 * green + 65536 * blue);
+  // The round's fifteen values, taken from the source at once as whole numerators: red, blue
+  // and green of each attribute in turn. The five colours are then set together.
+  std::array<uint32_t, 15> numerators{};
+  platform::RandomNumerators(numerators.data(), static_cast<int>(numerators.size()));
+  std::array<i32, 5> colours{};
+  for (std::size_t k = 0; k < colours.size(); ++k) {
+    const uint32_t* n = &numerators[3 * k];
+    const i32 red = CosmeticValueOfNumerator(1, 60, n[0]);
+    const i32 blue = CosmeticValueOfNumerator(1, 60, n[1]);
+    const i32 green = CosmeticValueOfNumerator(1, 60, n[2]);
+    colours[k] = red + 256 * green + 65536 * blue;
   }
+  platform::SetPaletteAttributes(SideOf(side).pictureAttribute, colours.data(),
+                                 static_cast<int>(colours.size()));
+}
+
+// Nothing shows the palette between two rounds unless frames can be presented (the pacing model
+// runs, or a frame observer is set), so then only the last round's colours are ever seen: the
+// source passes over the earlier rounds' values, and their five colours are only charged.
+void FlickerPictureRounds(Side side, int rounds) {
+  if (!platform::PixelsKept() || rounds < 1) return;
+  if (!platform::DrawingCanBePassedOver()) {
+    for (int round = 0; round < rounds; ++round) FlickerPicture(side);
+    return;
+  }
+  platform::SkipRandomReals(15 * (rounds - 1));
+  platform::PassOverPaletteAttributes(5 * (rounds - 1));
+  FlickerPicture(side);
 }
 
 }  // namespace zem

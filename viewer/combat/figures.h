@@ -35,5 +35,7 @@ void DrawShieldCircle(Side side, int colour);
 // One flicker of a side's picture: each of its five attributes (1..5 right, 6..10 left) gets
 // three CosmeticRandom(1, 60) values as red, blue and green.
 void FlickerPicture(Side side);
+// `rounds` flickers of a side's picture one after the other, as that many FlickerPicture calls.
+void FlickerPictureRounds(Side side, int rounds);
 
 }  // namespace zem

@@ -2,6 +2,7 @@
 // source.
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/platform.h"
@@ -17,6 +18,15 @@ namespace zem {
 inline i16 CosmeticValue(i16 lo, i16 hi, float r) {
   const int spread = std::abs(static_cast<int>(hi) - static_cast<int>(lo));
   const int offset = static_cast<int>(static_cast<double>(spread) * static_cast<double>(r));
+  return static_cast<i16>(static_cast<int>(lo) + offset);
+}
+
+// CosmeticValue of the real numerator x 2^-24 (a numerator of the free-running source), in whole
+// numbers: the spread times that real is exact in double precision (below 2^40), so its floor
+// is the whole product shifted down by 24 bits.
+inline i16 CosmeticValueOfNumerator(i16 lo, i16 hi, uint32_t numerator) {
+  const int64_t spread = std::abs(static_cast<int>(hi) - static_cast<int>(lo));
+  const auto offset = static_cast<int>((spread * numerator) >> platform::kRandomRealBits);
   return static_cast<i16>(static_cast<int>(lo) + offset);
 }
 

@@ -13,6 +13,9 @@ namespace zem {
 void RunDrawingMacro(std::string_view macro);
 // Plays a music macro; returns when its notes and silences have sounded.
 void PlayMusicMacro(std::string_view macro);
+// Plays a music macro from its text, neither replaying nor keeping its notes: the plain reading
+// that PlayMusicMacro's kept tunes must match note for note.
+void PlayMusicMacroFromText(std::string_view macro);
 
 // The frequency of note A..G in octave 0..6, in whole hertz (0 for another letter).
 int NoteFrequencyHz(char note, int octave);

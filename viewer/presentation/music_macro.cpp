@@ -1,6 +1,11 @@
 // The music-macro language: notes of the current octave at the current tempo and length, with
 // the music state carried from one string to the next for the whole run.
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
 #include "platform/platform.h"
 #include "viewer/presentation/macro_reader.h"
 #include "viewer/presentation/macros.h"
@@ -30,45 +35,191 @@ int Octave6Hz(char note) {
   }
 }
 
-// The last note's settings and what they gave: a tune plays many notes at one tempo, length
-// and octave, and each timing and pitch costs a division. The timing depends on the first three
-// settings only, the pitch on the note and the octave only. The first values are true of
-// themselves: tempo and length 0 give no timing, and no note letter gives no pitch.
-struct LastNote {
+// The music state the notes of a string sound under.
+struct MusicState {
+  i16 octave = 0;
   i16 tempo = 0;
   i16 noteLength = 0;
   Articulation articulation = Articulation::kNormal;
-  NoteTiming timing;
-  char note = 0;
-  i16 octave = 0;
-  int frequencyHz = 0;
+  bool operator==(const MusicState&) const = default;
 };
-LastNote lastNote;
 
-void PlayNote(char note) {
-  LastNote& last = lastNote;
-  if (last.tempo != musicTempo || last.noteLength != musicNoteLength ||
-      last.articulation != musicArticulation) {
-    last.timing = NoteTimingFor(musicTempo, musicNoteLength, musicArticulation);
-    last.tempo = musicTempo;
-    last.noteLength = musicNoteLength;
-    last.articulation = musicArticulation;
-  }
-  const NoteTiming timing = last.timing;
-  if (timing.tonePeriods == 0) return;
-  if (last.note != note || last.octave != musicOctave) {
-    last.frequencyHz = NoteFrequencyHz(note, musicOctave);
-    last.note = note;
-    last.octave = musicOctave;
-  }
-  platform::ToneSound(last.frequencyHz, timing.tonePeriods);
-  if (timing.silencePeriods > 0) platform::ToneSilence(timing.silencePeriods);
+MusicState CurrentMusicState() {
+  return {musicOctave, musicTempo, musicNoteLength, musicArticulation};
+}
+
+void SetMusicState(const MusicState& state) {
+  musicOctave = state.octave;
+  musicTempo = state.tempo;
+  musicNoteLength = state.noteLength;
+  musicArticulation = state.articulation;
+}
+
+// The settings a string assigns; it takes the others from the state it starts in.
+struct Assigned {
+  bool octave = false;
+  bool tempo = false;
+  bool noteLength = false;
+  bool articulation = false;
+};
+
+// One note that sounds: its tone and the silence after it (0 periods: none).
+struct Sounding {
+  int frequencyHz = 0;
+  int tonePeriods = 0;
+  int silencePeriods = 0;
+};
+
+void Sound(const Sounding& note) {
+  platform::ToneSound(note.frequencyHz, note.tonePeriods);
+  if (note.silencePeriods > 0) platform::ToneSilence(note.silencePeriods);
 }
 
 // Sets `setting` to n when the command's number is present and within [low, high].
-void ReadSetting(macro::Reader& in, i16& setting, int low, int high) {
+void ReadSetting(macro::Reader& in, i16& setting, bool& assigned, int low, int high) {
   int n = 0;
-  if (in.ReadNumber(n) && n >= low && n <= high) setting = static_cast<i16>(n);
+  if (in.ReadNumber(n) && n >= low && n <= high) {
+    setting = static_cast<i16>(n);
+    assigned = true;
+  }
+}
+
+void ReadArticulation(macro::Reader& in, MusicState& state, Assigned& assigned) {
+  switch (in.PeekAdjacent()) {
+    case 'S':
+      state.articulation = Articulation::kStaccato;
+      assigned.articulation = true;
+      in.Advance();
+      break;
+    case 'N':
+      state.articulation = Articulation::kNormal;
+      assigned.articulation = true;
+      in.Advance();
+      break;
+    case 'L':
+      state.articulation = Articulation::kLegato;
+      assigned.articulation = true;
+      in.Advance();
+      break;
+    case 'F':
+    case 'B':
+      in.Advance();
+      break;  // playing is always in the foreground
+    default:
+      break;
+  }
+}
+
+// Reads the string from `state`, changing it as the string's settings say, and hands every note
+// that sounds to `take`, with `state` as it stands at that note.
+template <typename Take>
+void ReadTune(std::string_view text, MusicState& state, Assigned& assigned, Take take) {
+  macro::Reader in(text);
+  while (!in.AtEnd()) {
+    const char command = in.NextCommand();
+    if (macro::IsNoteLetter(command)) {
+      const NoteTiming timing = NoteTimingFor(state.tempo, state.noteLength, state.articulation);
+      if (timing.tonePeriods == 0) continue;
+      take(Sounding{NoteFrequencyHz(command, state.octave), timing.tonePeriods,
+                    timing.silencePeriods});
+    } else if (command == 'T') {
+      ReadSetting(in, state.tempo, assigned.tempo, 32, 255);
+    } else if (command == 'L') {
+      ReadSetting(in, state.noteLength, assigned.noteLength, 1, 64);
+    } else if (command == 'O') {
+      ReadSetting(in, state.octave, assigned.octave, 0, 6);
+    } else if (command == 'M') {
+      ReadArticulation(in, state, assigned);
+    }
+    // Anything else (sharps, rests, per-note lengths, ...) is passed over.
+  }
+}
+
+// The strings are literals played thousands of times in a battle (the alarm alone has 25 notes),
+// so a string is read once into the notes it sounds and kept; later plays replay the notes. A tune
+// is found by where its text lies, confirmed by the text itself, and replayed only from a state
+// that gives the same notes: the settings the string does not assign must stand as they stood
+// when it was read. It is kept only when every note sounds under one state and the string leaves
+// that state, so setting the state once before the notes leaves it as the text would have it at
+// every note (a tone may end the run) and after the last.
+constexpr std::size_t kLongestKeptText = 64;
+constexpr std::size_t kMostKeptNotes = 64;
+constexpr std::size_t kKeptTunes = 16;
+constexpr std::size_t kProbedSlots = 4;
+
+struct Tune {
+  const char* address = nullptr;
+  std::size_t length = 0;
+  std::array<char, kLongestKeptText> text{};
+  Assigned assigned;
+  MusicState settled;  // at every note and after the string
+  std::array<Sounding, kMostKeptNotes> notes{};
+  std::size_t noteCount = 0;
+};
+
+std::array<Tune, kKeptTunes> tunes;
+
+std::size_t SlotOf(std::string_view text) {
+  const auto address = reinterpret_cast<std::uintptr_t>(text.data());
+  return ((address >> 3) ^ (address >> 11) ^ text.size()) % kKeptTunes;
+}
+
+bool Holds(const Tune& tune, std::string_view text) {
+  return tune.address != nullptr && tune.address == text.data() && tune.length == text.size() &&
+         std::memcmp(tune.text.data(), text.data(), text.size()) == 0;
+}
+
+bool GivesTheSameNotes(const Tune& tune, const MusicState& now) {
+  const MusicState& s = tune.settled;
+  const Assigned& a = tune.assigned;
+  return (a.octave || now.octave == s.octave) && (a.tempo || now.tempo == s.tempo) &&
+         (a.noteLength || now.noteLength == s.noteLength) &&
+         (a.articulation || now.articulation == s.articulation);
+}
+
+const Tune* FindTune(std::string_view text, const MusicState& now) {
+  const std::size_t home = SlotOf(text);
+  for (std::size_t probe = 0; probe < kProbedSlots; ++probe) {
+    const Tune& tune = tunes[(home + probe) % kKeptTunes];
+    if (Holds(tune, text) && GivesTheSameNotes(tune, now)) return &tune;
+  }
+  return nullptr;
+}
+
+// Keeps the tune in the first free slot from its home, or in its home.
+void Keep(const Tune& fresh) {
+  const std::size_t home = SlotOf({fresh.address, fresh.length});
+  for (std::size_t probe = 0; probe < kProbedSlots; ++probe) {
+    Tune& tune = tunes[(home + probe) % kKeptTunes];
+    if (tune.address == nullptr) {
+      tune = fresh;
+      return;
+    }
+  }
+  tunes[home] = fresh;
+}
+
+// Plays the string from its text, the music state in place at every note, and reads its notes
+// into `fresh`; true when they can be kept.
+bool ReadAndPlay(std::string_view text, Tune& fresh) {
+  MusicState state = CurrentMusicState();
+  Assigned assigned;
+  bool keepable = text.data() != nullptr && text.size() <= kLongestKeptText;
+  ReadTune(text, state, assigned, [&](const Sounding& note) {
+    SetMusicState(state);
+    if (fresh.noteCount == 0) fresh.settled = state;
+    if (fresh.noteCount == kMostKeptNotes || !(state == fresh.settled)) keepable = false;
+    if (keepable) fresh.notes[fresh.noteCount++] = note;
+    Sound(note);
+  });
+  SetMusicState(state);
+  if (fresh.noteCount == 0) fresh.settled = state;
+  if (!keepable || !(state == fresh.settled)) return false;
+  fresh.address = text.data();
+  fresh.length = text.size();
+  std::copy(text.begin(), text.end(), fresh.text.begin());
+  fresh.assigned = assigned;
+  return true;
 }
 
 }  // namespace
@@ -109,42 +260,20 @@ NoteTiming NoteTimingFor(int tempo, int noteLength, Articulation articulation) {
   return {sounding + sounding / 2, gap > 0 ? gap + gap / 2 : 0};
 }
 
+void PlayMusicMacroFromText(std::string_view text) {
+  Tune unkept;
+  ReadAndPlay(text, unkept);
+}
+
 void PlayMusicMacro(std::string_view text) {
-  macro::Reader in(text);
-  while (!in.AtEnd()) {
-    const char command = in.NextCommand();
-    if (macro::IsNoteLetter(command)) {
-      PlayNote(command);
-    } else if (command == 'T') {
-      ReadSetting(in, musicTempo, 32, 255);
-    } else if (command == 'L') {
-      ReadSetting(in, musicNoteLength, 1, 64);
-    } else if (command == 'O') {
-      ReadSetting(in, musicOctave, 0, 6);
-    } else if (command == 'M') {
-      switch (in.PeekAdjacent()) {
-        case 'S':
-          musicArticulation = Articulation::kStaccato;
-          in.Advance();
-          break;
-        case 'N':
-          musicArticulation = Articulation::kNormal;
-          in.Advance();
-          break;
-        case 'L':
-          musicArticulation = Articulation::kLegato;
-          in.Advance();
-          break;
-        case 'F':
-        case 'B':
-          in.Advance();
-          break;  // playing is always in the foreground
-        default:
-          break;
-      }
-    }
-    // Anything else (sharps, rests, per-note lengths, ...) is passed over.
+  const Tune* tune = FindTune(text, CurrentMusicState());
+  if (tune == nullptr) {
+    Tune fresh;
+    if (ReadAndPlay(text, fresh)) Keep(fresh);
+    return;
   }
+  SetMusicState(tune->settled);
+  for (std::size_t k = 0; k < tune->noteCount; ++k) Sound(tune->notes[k]);
 }
 
 }  // namespace zem
