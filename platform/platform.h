@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -173,6 +174,20 @@ void FilledBox(int x1, int y1, int x2, int y2, int colour);
 // FilledBox(left, top, fillRight, bottom, fillColour). It leaves the same pixels, text cells and
 // phosphor, and makes the same two charges in the same order, as those two calls.
 void FilledBar(int left, int top, int right, int bottom, int colour, int fillRight, int fillColour);
+// Bars one under the other that differ only in their fill: bar k (from 0) is
+// FilledBar(left, top + k * pitch, right, top + k * pitch + height - 1, colour,
+// left + fillOffsets[k], fillColour). They are drawn in that order and leave what those calls
+// leave, charges included.
+struct BarColumn {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int height = 1;
+  int pitch = 1;
+  int colour = 0;
+  int fillColour = 0;
+};
+void FilledBars(const BarColumn& column, std::span<const int16_t> fillOffsets);
 // Midpoint circle of the given radius (radius 0 is the centre pixel).
 void Circle(int centreX, int centreY, int radius, int colour);
 

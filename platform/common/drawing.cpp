@@ -2,6 +2,7 @@
 // where it can; on a screen that keeps no pixels each only counts as drawing.
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <utility>
 
 #include "platform/common/framebuffer.h"
@@ -509,6 +510,7 @@ namespace {
 // colours other than 0, which darken nothing whatever the phosphor setting becomes.
 struct KnownBar {
   uint64_t epoch = 0;  // 0: nothing known
+  uint64_t shape = 0;  // see BarShape
   int left = 0;
   int right = 0;
   int bottom = 0;
@@ -518,6 +520,28 @@ struct KnownBar {
 };
 constexpr int kLargestKnownBarRows = 2;
 KnownBar knownBars[kScreenHeight][2];
+
+// Where a bar lies across the screen and its colours, in one word with ShapeDown: 0 for a bar
+// that does not lie wholly across the screen, which is never known. A known bar's colours are not
+// 0, so no other shape is 0.
+uint64_t ShapeAcross(int left, int right, uint8_t attribute, uint8_t fillAttribute) {
+  if (left < 0 || left > right || right > kMaxX) return 0;
+  return uint64_t(left) | uint64_t(right) << 10 | uint64_t(attribute) << 30 |
+         uint64_t(fillAttribute) << 34;
+}
+
+// The bottom row of a bar on the screen (0..kMaxY), in one word with ShapeAcross.
+uint64_t ShapeDown(int bottom) {
+  return uint64_t(bottom) << 20;
+}
+
+// A bar's place and colours in one word, told apart from every other bar's that lies wholly on
+// the screen; 0 for one that does not.
+uint64_t BarShape(int left, int right, int bottom, uint8_t attribute, uint8_t fillAttribute) {
+  const uint64_t across = ShapeAcross(left, right, attribute, fillAttribute);
+  if (across == 0 || bottom < 0 || bottom > kMaxY) return 0;
+  return across | ShapeDown(bottom);
+}
 
 KnownBar& KnownBarAt(int left, int top) {
   return knownBars[top][left < kScreenWidth / 2 ? 0 : 1];
@@ -555,15 +579,18 @@ void ForgetBarsOver(int left, int top, int right, int bottom, const KnownBar& ke
 
 // Over a known bar, stores the pixels whose colour changes when its fill now ends at fillRight
 // (left <= fillRight <= right): a gain of one pixel or none, most often, stores the fill's last
-// pixel of each row, which either is of the fill already or becomes it.
-void StoreChangedFill(KnownBar& known, int top, int fillRight) {
-  const int rows = known.bottom - top + 1;
-  uint8_t* at = internal::screen.pixels + top * kScreenWidth;
+// pixel of each row (a known bar has one or two), which either is of the fill already or
+// becomes it.
+static_assert(kLargestKnownBarRows == 2);
+[[gnu::always_inline]] inline void StoreChangedFill(KnownBar& known, int top, int fillRight) {
+  uint8_t* const at = internal::screen.pixels + top * kScreenWidth;
   const int grown = fillRight - known.fillRight;
   if (grown == 0 || grown == 1) {
-    for (int row = 0; row < rows; ++row) at[row * kScreenWidth + fillRight] = known.fillAttribute;
+    const uint8_t fillAttribute = known.fillAttribute;
+    at[fillRight] = fillAttribute;
+    if (known.bottom > top) at[kScreenWidth + fillRight] = fillAttribute;
   } else {
-    StoreChangedRuns(known, at, rows, fillRight);
+    StoreChangedRuns(known, at, known.bottom - top + 1, fillRight);
   }
   known.fillRight = fillRight;
 }
@@ -601,7 +628,14 @@ void ChargeBar(int width, int fillWidth, int rows) {
     KnownBar& known = KnownBarAt(left, top);
     ForgetBarsOver(left, top, right, bottom, known);
     internal::MarkBarCells(left, top, right, bottom);
-    known = KnownBar{internal::barEpoch, left, right, bottom, fillRight, attribute, fillAttribute};
+    known = KnownBar{internal::barEpoch,
+                     BarShape(left, right, bottom, attribute, fillAttribute),
+                     left,
+                     right,
+                     bottom,
+                     fillRight,
+                     attribute,
+                     fillAttribute};
   } else {
     internal::ForgetCells(left, top, right, bottom);
   }
@@ -615,6 +649,108 @@ void ChargeBar(int width, int fillWidth, int rows) {
   ChargeBar(width, fillWidth, rows);
 }
 
+// Whether `known` is the bar of this shape (see BarShape), kept since it was stored.
+bool IsKnownAs(const KnownBar& known, uint64_t shape) {
+  return known.epoch == internal::barEpoch && known.shape == shape;
+}
+
+// A value in int: one beyond its range is far off the screen, and so is the end of the range it
+// is clamped to, so a coordinate clamped so clips the same.
+int ClampedToInt(int64_t value) {
+  return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// Bar k of the column, as FilledBar draws it alone.
+void FilledBarOf(const BarColumn& column, std::size_t k, int16_t fillOffset) {
+  const int64_t top = column.top + static_cast<int64_t>(k) * column.pitch;
+  FilledBar(column.left, ClampedToInt(top), column.right, ClampedToInt(top + column.height - 1),
+            column.colour, ClampedToInt(int64_t{column.left} + fillOffset), column.fillColour);
+}
+
+// Whether the column's bars can be taken in one pass: no frame can fall due between their
+// charges (the pacing model is off), and every bar lies in rows of the screen, of a height that
+// a known bar can have.
+bool ColumnInOnePass(const BarColumn& column, std::size_t count) {
+  if (pacing::framesPaced || count == 0) return false;
+  if (column.height < 1 || column.height > kLargestKnownBarRows) return false;
+  if (column.top < 0 || column.pitch < 0 || column.pitch > kMaxY) return false;
+  const int64_t lastBottom =
+      int64_t{column.top} + static_cast<int64_t>(count - 1) * column.pitch + column.height - 1;
+  return lastBottom <= kMaxY;
+}
+
+// The charges of a column's known bars, held locally while only they charge: the clock takes
+// each bar's two charges in turn, as ChargeKeptDrawing adds them, and the counters take their
+// sums. Written back before anything else charges or reads the clock.
+class HeldBarCharges {
+ public:
+  HeldBarCharges(int64_t width, int rows)
+      : rows_(rows),
+        boxUnits_(width * rows),
+        fastForward_(pacing::runClock.fastForward),
+        boxSeconds_(pacing::ChargedSeconds(pacing::Work::kFill, boxUnits_, fastForward_)),
+        clockSeconds_(pacing::runClock.clockSeconds) {}
+  void Add(int fillWidth) {
+    clockSeconds_ += boxSeconds_;
+    clockSeconds_ +=
+        pacing::ChargedSeconds(pacing::Work::kFill, int64_t{fillWidth} * rows_, fastForward_);
+    fillWidths_ += fillWidth;
+    ++bars_;
+  }
+  void Finish() {
+    pacing::RunClock& run = pacing::runClock;
+    run.clockSeconds = clockSeconds_;
+    if (bars_ == 0) return;
+    run.activity += 2 * bars_;
+    // A unit of filling is one pixel.
+    run.pixelsWritten += static_cast<int64_t>(bars_) * boxUnits_ + fillWidths_ * rows_;
+    run.dirty = true;
+    bars_ = 0;
+    fillWidths_ = 0;
+  }
+  // Takes the clock up again after something else has charged.
+  void Resume() { clockSeconds_ = pacing::runClock.clockSeconds; }
+
+ private:
+  int rows_;
+  int64_t boxUnits_;
+  bool fastForward_;
+  double boxSeconds_;
+  double clockSeconds_;
+  int64_t fillWidths_ = 0;  // of the bars held
+  uint64_t bars_ = 0;
+};
+
+// Stores the bars of the column from bar `first` on while each is known, gains a pixel of fill
+// or none and stays within its length: only the fill's last pixel of each row is stored. The
+// column lies in the rows of the screen and across it (see ColumnInOnePass and ShapeAcross).
+// Returns the first bar it leaves undrawn, the count of bars when it draws them all.
+std::size_t StoreKnownBars(const BarColumn& column, uint64_t across,
+                           std::span<const int16_t> fillOffsets, std::size_t first,
+                           HeldBarCharges& held) {
+  const int left = column.left;
+  const bool twoRows = column.height == 2;
+  const int pitch = column.pitch;
+  const uint64_t epoch = internal::barEpoch;  // which the stores here leave as it is
+  int top = column.top + static_cast<int>(first) * pitch;
+  uint64_t shape = across | ShapeDown(top + column.height - 1);
+  const uint64_t shapeStep = ShapeDown(pitch);  // the next bar's bottom row lies pitch rows on
+  for (std::size_t k = first; k < fillOffsets.size(); ++k, top += pitch, shape += shapeStep) {
+    KnownBar& known = KnownBarAt(left, top);
+    if (known.epoch != epoch || known.shape != shape) return k;
+    // The known bar is this one: its right end is the column's.
+    const int fillRight = left + fillOffsets[k];
+    const int grown = fillRight - known.fillRight;
+    if (grown < 0 || grown > 1 || fillRight > known.right) return k;
+    uint8_t* const at = internal::screen.pixels + top * kScreenWidth + fillRight;
+    at[0] = known.fillAttribute;
+    if (twoRows) at[kScreenWidth] = known.fillAttribute;
+    known.fillRight = fillRight;
+    held.Add(fillRight - left + 1);
+  }
+  return fillOffsets.size();
+}
+
 }  // namespace
 
 // A known bar (on the screen, in colours that darken nothing, and kept since it was stored: the
@@ -624,16 +760,41 @@ void FilledBar(int left, int top, int right, int bottom, int colour, int fillRig
                int fillColour) {
   if (static_cast<unsigned>(top) < static_cast<unsigned>(kScreenHeight)) {
     KnownBar& known = KnownBarAt(left, top);
-    if (known.epoch == internal::barEpoch && known.left == left && known.right == right &&
-        known.bottom == bottom && known.attribute == AttributeOf(colour) &&
-        known.fillAttribute == AttributeOf(fillColour) && !pacing::framesPaced &&
-        left <= fillRight && fillRight <= right) {
+    const uint64_t shape =
+        BarShape(left, right, bottom, AttributeOf(colour), AttributeOf(fillColour));
+    if (IsKnownAs(known, shape) && !pacing::framesPaced && left <= fillRight &&
+        fillRight <= right) {
       StoreChangedFill(known, top, fillRight);
       ChargeBar(right - left + 1, fillRight - left + 1, bottom - top + 1);
       return;
     }
   }
   StoreBar(left, top, right, bottom, colour, fillRight, fillColour);
+}
+
+// The beam bars of a side, drawn in every step, are nearly always all known and gain a pixel of
+// fill or none: what FilledBar tests of each bar on its own (the pacing model, the rows, the
+// colours) is tested once for the column, and the bars are taken in a pass that makes no call
+// (see StoreKnownBars), their charges held locally. Any other bar is drawn by FilledBar.
+void FilledBars(const BarColumn& column, std::span<const int16_t> fillOffsets) {
+  const uint64_t across = ShapeAcross(column.left, column.right, AttributeOf(column.colour),
+                                      AttributeOf(column.fillColour));
+  // Bars not across the screen are never known.
+  if (across == 0 || !ColumnInOnePass(column, fillOffsets.size())) {
+    for (std::size_t k = 0; k < fillOffsets.size(); ++k) FilledBarOf(column, k, fillOffsets[k]);
+    return;
+  }
+  HeldBarCharges held(int64_t{column.right} - column.left + 1, column.height);
+  std::size_t k = 0;
+  for (;;) {
+    k = StoreKnownBars(column, across, fillOffsets, k, held);
+    if (k == fillOffsets.size()) break;
+    held.Finish();
+    FilledBarOf(column, k, fillOffsets[k]);
+    held.Resume();
+    ++k;
+  }
+  held.Finish();
 }
 
 void Circle(int centreX, int centreY, int radius, int colour) {

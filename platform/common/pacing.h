@@ -108,6 +108,13 @@ inline constexpr double kFastForwardScale = 0.1;
 // Presents the frame when the clock has passed a frame time and waits for the wall clock.
 void FrameTimePassed();
 
+// What a drawing call's charge adds to the clock.
+inline double ChargedSeconds(Work work, int64_t units, bool fastForward) {
+  const Cost& cost = kCosts[static_cast<int>(work)];
+  const double seconds = cost.perCallSeconds + static_cast<double>(units) * cost.perUnitSeconds;
+  return fastForward ? seconds * kFastForwardScale : seconds;
+}
+
 // A drawing call's charge on a screen that keeps its pixels, with the frame check left to the
 // caller: the clock and the counters move as ChargeDrawing moves them.
 inline void ChargeKeptDrawing(Work work, int64_t units) {
@@ -116,8 +123,7 @@ inline void ChargeKeptDrawing(Work work, int64_t units) {
   const Cost& cost = kCosts[static_cast<int>(work)];
   if (cost.draws) run.dirty = true;
   run.pixelsWritten += units * cost.pixelsPerUnit;
-  const double seconds = cost.perCallSeconds + static_cast<double>(units) * cost.perUnitSeconds;
-  run.clockSeconds += run.fastForward ? seconds * kFastForwardScale : seconds;
+  run.clockSeconds += ChargedSeconds(work, units, run.fastForward);
 }
 
 inline void ChargeDrawing(Work work, int64_t units) {

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "kit/battle_writer.h"
 #include "kit/weapon_writer.h"
+#include "platform/common/pacing.h"
 #include "platform/platform.h"
 #include "tests/combat/combat_fixture.h"
 #include "viewer/combat/random.h"
@@ -104,6 +108,86 @@ TEST_F(Beams, ChargingDrawsOncePerBeamAndStopsAtOneHundred) {
   EXPECT_EQ(zem::leftBeamCharge[3], 100);
   zem::ChargeBeams(Side::kRight);  // no beams: no draws
   EXPECT_EQ(log.draws().size(), 6u);
+}
+
+// Watched, each draw is made just before its beam's bar; unwatched, the beams are charged first
+// from the table of the walk and their bars drawn after in one call. Step after step, with bars
+// emptied, drawn over and written over in between, and the walk wrapping, both leave the same
+// charges, walk, screen and clock.
+TEST_F(Beams, ChargingUnwatchedLeavesWhatChargingWatchedLeaves) {
+  struct Outcome {
+    std::array<i16, zem::kBeamSlots + 1> left, right;
+    zem::i32 index;
+    int64_t drawsMade;
+    std::vector<uint8_t> pixels;
+    double seconds;
+    int64_t pixelsWritten;
+    uint64_t activity;
+  };
+  struct Case {
+    zem::i32 seed;
+    i16 leftCount, rightCount;
+    platform::pacing::Mode mode;
+  };
+  const Case cases[] = {
+      {0, 10, 3, platform::pacing::Mode::kOff},
+      {118, 1, 10, platform::pacing::Mode::kOff},  // the first draw wraps to entry 1
+      {-1, 11, 0, platform::pacing::Mode::kOff},   // a count past the table; the seed at 118
+      {INT32_MAX, 7, -2, platform::pacing::Mode::kOff},
+      {5000, 10, 10, platform::pacing::Mode::kModel},
+  };
+  const auto run = [](const Case& c, bool watched) {
+    combattest::StartRun();
+    platform::pacing::SetMode(c.mode);
+    BattleRecord = combattest::QuietShips();
+    BattleRecord.leftBeamCount = c.leftCount;
+    BattleRecord.rightBeamCount = c.rightCount;
+    for (int k = 1; k <= zem::kBeamSlots; ++k) {
+      zem::leftBeamCharge[k] = static_cast<i16>(94 + k);  // some reach 100 and stay there
+      zem::rightBeamCharge[k] = static_cast<i16>(3 * k);
+    }
+    zem::SeedRandom(c.seed);
+    const int64_t drawsBefore = zem::randomDrawsMade;
+    std::optional<combattest::DrawLog> log;
+    if (watched) log.emplace();
+    for (int step = 0; step < 150; ++step) {
+      zem::ChargeBeams(Side::kLeft);
+      zem::ChargeBeams(Side::kRight);
+      if (step % 40 == 17) zem::leftBeamCharge[2] = zem::rightBeamCharge[1] = 0;  // shots
+      if (step % 50 == 33) platform::FilledBox(90, 380, 450, 384, 3);  // over both sides' bars
+      if (step % 60 == 45) {
+        platform::TextLocate(24, 14);  // a cell over the left bars 1 to 4
+        platform::TextWrite("x");
+      }
+      if (step == 120) platform::SetPixelsKept(false);
+      if (step == 130) platform::SetPixelsKept(true);
+    }
+    const uint8_t* pixels = platform::Framebuffer();
+    Outcome outcome{zem::leftBeamCharge,
+                    zem::rightBeamCharge,
+                    zem::randomIndex,
+                    zem::randomDrawsMade - drawsBefore,
+                    {pixels, pixels + platform::kScreenWidth * platform::kScreenHeight},
+                    platform::pacing::VirtualSeconds(),
+                    platform::pacing::PixelsWritten(),
+                    platform::pacing::ActivityCount()};
+    platform::pacing::SetMode(platform::pacing::Mode::kModel);
+    return outcome;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed << " counts " << c.leftCount << ", "
+                                    << c.rightCount << " mode " << static_cast<int>(c.mode));
+    const Outcome watched = run(c, true);
+    const Outcome unwatched = run(c, false);
+    EXPECT_EQ(watched.left, unwatched.left);
+    EXPECT_EQ(watched.right, unwatched.right);
+    EXPECT_EQ(watched.index, unwatched.index);
+    EXPECT_EQ(watched.drawsMade, unwatched.drawsMade);
+    EXPECT_TRUE(watched.pixels == unwatched.pixels);
+    EXPECT_EQ(watched.seconds, unwatched.seconds);
+    EXPECT_EQ(watched.pixelsWritten, unwatched.pixelsWritten);
+    EXPECT_EQ(watched.activity, unwatched.activity);
+  }
 }
 
 TEST_F(Beams, BarsShowTheChargeWithOneColumnAtZero) {

@@ -13,6 +13,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/common/framebuffer.h"
@@ -792,6 +793,398 @@ TEST(LineFigureTest, AFigureThatDoesNotFitIsRefusedAndLeftEmpty) {
               c.kept);
     EXPECT_EQ(figure.count, c.kept ? static_cast<int>(c.lines.size()) : 0);
   }
+}
+
+// The beam bars of a side are drawn as a column in one call. Amid other drawing into and around
+// them (single bars, pixels, text, boxes, clears, a screen that keeps nothing for a while), a long
+// run of columns (charges creeping up, falling back, going past either end; columns in other
+// places, shapes and colours) leaves the same screen, phosphor, text, clock and counters whether
+// each column is drawn in one call or bar by bar, with the pacing model off or on.
+TEST_F(PacingTest, BarColumnsLeaveWhatTheirBarsDrawnOneByOneLeave) {
+  const platform::BarColumn odd[] = {
+      {.left = 100,
+       .top = 372,
+       .right = 201,
+       .height = 1,
+       .pitch = 3,
+       .colour = 12,
+       .fillColour = 11},
+      {.left = 100,
+       .top = 373,
+       .right = 201,
+       .height = 2,
+       .pitch = 1,
+       .colour = 12,
+       .fillColour = 11},
+      {.left = 100,
+       .top = 372,
+       .right = 201,
+       .height = 2,
+       .pitch = 0,
+       .colour = 12,
+       .fillColour = 11},
+      {.left = 100,
+       .top = 399,
+       .right = 201,
+       .height = 2,
+       .pitch = -3,
+       .colour = 12,
+       .fillColour = 11},
+      {.left = 100,
+       .top = 372,
+       .right = 201,
+       .height = 3,
+       .pitch = 3,
+       .colour = 12,
+       .fillColour = 11},
+      {.left = 100,
+       .top = 372,
+       .right = 201,
+       .height = 0,
+       .pitch = 3,
+       .colour = 12,
+       .fillColour = 11},
+      {.left = 100,
+       .top = 452,
+       .right = 201,
+       .height = 2,
+       .pitch = 3,
+       .colour = 12,
+       .fillColour = 11},
+      {.left = 100,
+       .top = -4,
+       .right = 201,
+       .height = 2,
+       .pitch = 3,
+       .colour = 12,
+       .fillColour = 11},
+      {.left = 580,
+       .top = 372,
+       .right = 681,
+       .height = 2,
+       .pitch = 3,
+       .colour = 12,
+       .fillColour = 11},
+      {.left = -50,
+       .top = 372,
+       .right = 51,
+       .height = 2,
+       .pitch = 3,
+       .colour = 12,
+       .fillColour = 11},
+      {.left = 201,
+       .top = 372,
+       .right = 100,
+       .height = 2,
+       .pitch = 3,
+       .colour = 12,
+       .fillColour = 11},
+      {.left = 100,
+       .top = 372,
+       .right = 201,
+       .height = 2,
+       .pitch = 3,
+       .colour = 0,
+       .fillColour = 11},
+      {.left = 100,
+       .top = 372,
+       .right = 201,
+       .height = 2,
+       .pitch = 3,
+       .colour = 12,
+       .fillColour = 16},
+      {.left = 420,
+       .top = 372,
+       .right = 521,
+       .height = 2,
+       .pitch = 3,
+       .colour = 9,
+       .fillColour = 10},
+      {.left = 300,
+       .top = 380,
+       .right = 401,
+       .height = 2,
+       .pitch = 3,
+       .colour = 12,
+       .fillColour = 11},
+  };
+  enum class Kind { kColumn, kBar, kPixel, kText, kBox, kClear, kUnkept, kPacing };
+  struct Op {
+    Kind kind;
+    platform::BarColumn column;
+    std::vector<int16_t> fills;
+    int x, y, colour;
+  };
+  std::mt19937 random(20270101);
+  const auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  std::vector<Op> ops;
+  std::vector<int16_t> charges[2] = {std::vector<int16_t>(10), std::vector<int16_t>(10)};
+  for (int n = 0; n < 3000; ++n) {
+    const int roll = pick(0, 99);
+    const int side = pick(0, 1);
+    if (roll < 85) {
+      for (int16_t& charge : charges[side]) {
+        const int change = pick(0, 99);
+        if (change < 75) {
+          charge = static_cast<int16_t>(std::min(charge + pick(0, 1), 100));
+        } else if (change < 90) {
+          charge = static_cast<int16_t>(charge + pick(0, 1));  // on past the bar's end
+        } else if (change < 93) {
+          charge = static_cast<int16_t>(charge + pick(2, 5));
+        } else if (change < 96) {
+          charge = static_cast<int16_t>(pick(0, 1) == 0 ? 0 : 98);  // a shot, or nearly full
+        } else if (change < 98) {
+          charge = static_cast<int16_t>(charge - pick(1, 3));
+        } else {
+          charge = static_cast<int16_t>(pick(0, 1) ? pick(-3, 105) : pick(-32768, 32767));
+        }
+      }
+      platform::BarColumn column = {.left = side == 0 ? 100 : 420,
+                                    .top = 372,
+                                    .right = side == 0 ? 201 : 521,
+                                    .height = 2,
+                                    .pitch = 3,
+                                    .colour = 12,
+                                    .fillColour = 11};
+      if (pick(0, 49) == 0) column = odd[pick(0, static_cast<int>(std::size(odd)) - 1)];
+      const int count = pick(0, 49) == 0 ? pick(0, 10) : 10;
+      ops.push_back(
+          {Kind::kColumn, column, {charges[side].begin(), charges[side].begin() + count}, 0, 0, 0});
+    } else {
+      const int x = pick(90, 530), y = pick(365, 405), colour = pick(0, 15);
+      if (roll < 88) {
+        const int beam = pick(0, 9), x0 = side == 0 ? 100 : 420;
+        ops.push_back({Kind::kBar, {}, {}, x0, 372 + 3 * beam, x0 + charges[side][beam]});
+      } else if (roll < 92) {
+        ops.push_back({Kind::kPixel, {}, {}, x, y, colour});
+      } else if (roll < 95) {
+        ops.push_back({Kind::kText, {}, {}, pick(23, 26), pick(10, 70), colour});
+      } else if (roll < 97) {
+        ops.push_back({Kind::kBox, {}, {}, x, y, colour});
+      } else if (roll < 98) {
+        ops.push_back({Kind::kPacing, {}, {}, 0, 0, 0});
+      } else if (pick(0, 1) == 0) {
+        ops.push_back({Kind::kClear, {}, {}, 0, 0, colour});
+      } else {
+        ops.push_back({Kind::kUnkept, {}, {}, 0, 0, 0});
+      }
+    }
+  }
+  const auto drawColumn = [](const Op& op, bool inOneCall) {
+    if (inOneCall) return platform::FilledBars(op.column, op.fills);
+    const platform::BarColumn& c = op.column;
+    for (std::size_t k = 0; k < op.fills.size(); ++k) {
+      const int top = c.top + static_cast<int>(k) * c.pitch;
+      platform::FilledBar(c.left, top, c.right, top + c.height - 1, c.colour, c.left + op.fills[k],
+                          c.fillColour);
+    }
+  };
+  const auto run = [&](const Op& op, bool inOneCall) {
+    switch (op.kind) {
+      case Kind::kColumn:
+        drawColumn(op, inOneCall);
+        break;
+      case Kind::kBar:
+        platform::FilledBar(op.x, op.y, op.x + 101, op.y + 1, 12, op.colour, 11);
+        break;
+      case Kind::kPixel:
+        platform::SetPixel(op.x, op.y, op.colour);
+        break;
+      case Kind::kText:
+        platform::TextLocate(op.x, op.y);
+        platform::TextSetColour(op.colour);
+        platform::TextWrite("Q");
+        break;
+      case Kind::kBox:
+        platform::FilledBox(op.x, op.y, op.x + 12, op.y + 2, op.colour);
+        break;
+      case Kind::kClear:
+        platform::ScreenClear(op.colour);
+        break;
+      case Kind::kUnkept:
+        platform::SetPixelsKept(false);
+        drawColumn(ops.front(), inOneCall);
+        platform::SetPixelsKept(true);
+        break;
+      case Kind::kPacing:  // the bars known so far stay known
+        pacing::SetMode(pacing::CurrentMode() == pacing::Mode::kOff ? pacing::Mode::kModel
+                                                                    : pacing::Mode::kOff);
+        break;
+    }
+  };
+  // Screens, phosphor and frames are compared by their FNV-1a hashes over 8-byte words.
+  const auto addToHash = [](uint64_t& hash, const void* bytes, std::size_t words) {
+    for (std::size_t i = 0; i < words; ++i) {
+      uint64_t word;
+      std::memcpy(&word, static_cast<const uint8_t*>(bytes) + 8 * i, 8);
+      hash = (hash ^ word) * 1099511628211u;
+    }
+  };
+  constexpr uint64_t kEmptyHash = 14695981039346656037u;
+  // The screen and its phosphor: the moment a pixel went dark counts only while it glows.
+  const auto screenHash = [&] {
+    const auto& screen = platform::internal::screen;
+    uint64_t hash = kEmptyHash;
+    addToHash(hash, screen.pixels, sizeof screen.pixels / 8);
+    addToHash(hash, screen.glow, sizeof screen.glow / 8);
+    for (int i = 0; i < platform::internal::kPixelCount; ++i) {
+      if (screen.glow[i] != 0) addToHash(hash, &screen.darkSince[i], 1);
+    }
+    return hash;
+  };
+  struct Presented {
+    uint64_t hash;
+    double seconds;
+    bool operator==(const Presented&) const = default;
+  };
+  struct Checkpoint {
+    uint64_t screenHash;
+    std::vector<uint16_t> textKeys;
+    double seconds;
+    int64_t pixelsWritten, framesPresented;
+    uint64_t activity;
+  };
+  for (const pacing::Mode mode : {pacing::Mode::kOff, pacing::Mode::kModel}) {
+    for (const bool observed : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "first mode " << static_cast<int>(mode)
+                                      << (observed ? " with a frame observer" : ""));
+      const auto replay = [&](bool inOneCall) {
+        platform::PlatformStartRun();
+        pacing::SetMode(mode);
+        std::vector<Presented> presented;
+        if (observed) {
+          pacing::SetFrameObserver([&](const uint8_t* attributes, const int32_t*, double seconds) {
+            uint64_t hash = kEmptyHash;
+            addToHash(hash, attributes, platform::internal::kPixelCount / 8);
+            presented.push_back({hash, seconds});
+          });
+        } else {
+          pacing::SetFrameObserver({});
+        }
+        platform::ScreenSelectMode();
+        platform::FilledBox(90, 365, 530, 405, 7);
+        // With the clock 1000 seconds on, each charge is rounded to the clock's coarser steps.
+        platform::BusyPause(100'000'000);
+        std::vector<Checkpoint> checkpoints;
+        for (std::size_t n = 0; n < ops.size(); ++n) {
+          run(ops[n], inOneCall);
+          if (n % 8 == 7 || n + 1 == ops.size()) {
+            checkpoints.push_back({screenHash(), KnownText(), pacing::VirtualSeconds(),
+                                   pacing::PixelsWritten(), pacing::FramesPresented(),
+                                   pacing::ActivityCount()});
+          }
+        }
+        SetUp();  // the observer back, for the next replay
+        return std::pair(checkpoints, presented);
+      };
+      const auto [oneByOne, framesOneByOne] = replay(false);
+      const auto [inOneCall, framesInOneCall] = replay(true);
+      EXPECT_TRUE(framesOneByOne == framesInOneCall);
+      ASSERT_EQ(oneByOne.size(), inOneCall.size());
+      for (std::size_t k = 0; k < oneByOne.size(); ++k) {
+        const Checkpoint& a = oneByOne[k];
+        const Checkpoint& b = inOneCall[k];
+        ASSERT_EQ(a.screenHash, b.screenHash) << "screen differs by operation " << 8 * k + 7;
+        ASSERT_TRUE(a.textKeys == b.textKeys) << "text by operation " << 8 * k + 7;
+        ASSERT_EQ(a.seconds, b.seconds) << k;
+        ASSERT_EQ(a.pixelsWritten, b.pixelsWritten) << k;
+        ASSERT_EQ(a.framesPresented, b.framesPresented) << k;
+        ASSERT_EQ(a.activity, b.activity) << k;
+      }
+    }
+  }
+  pacing::SetMode(pacing::Mode::kModel);
+}
+
+// Rows, columns and fills beyond the range of int lie far off the screen: such a column stores
+// nothing and is charged as bars off the screen are, and a bar on the screen is drawn whatever
+// lies beyond the range of int after it.
+TEST_F(PacingTest, AColumnFarOffTheScreenOnlyCharges) {
+  pacing::SetMode(pacing::Mode::kOff);
+  const std::vector<int16_t> fills = {0, 100, -32768, 32767};
+  const platform::BarColumn far[] = {
+      {.left = 100,
+       .top = INT32_MAX - 1,
+       .right = 201,
+       .height = 2,
+       .pitch = INT32_MAX,
+       .colour = 12,
+       .fillColour = 11},
+      {.left = 100,
+       .top = INT32_MIN,
+       .right = 201,
+       .height = INT32_MIN,
+       .pitch = -5,
+       .colour = 12,
+       .fillColour = 11},
+      {.left = INT32_MAX - 5,
+       .top = 372,
+       .right = INT32_MAX,
+       .height = 2,
+       .pitch = 3,
+       .colour = 12,
+       .fillColour = 11},
+      {.left = INT32_MIN,
+       .top = 372,
+       .right = INT32_MIN + 101,
+       .height = 2,
+       .pitch = 3,
+       .colour = 12,
+       .fillColour = 11},
+  };
+  struct Outcome {
+    std::vector<uint8_t> pixels;
+    double seconds;
+    uint64_t activity;
+    int64_t pixelsWritten;
+  };
+  const auto outcome = [](const auto& draw) {
+    platform::PlatformStartRun();
+    platform::ScreenSelectMode();
+    draw();
+    const uint8_t* pixels = platform::Framebuffer();
+    return Outcome{{pixels, pixels + platform::internal::kPixelCount},
+                   pacing::VirtualSeconds(),
+                   pacing::ActivityCount(),
+                   pacing::PixelsWritten()};
+  };
+  const Outcome offScreen = outcome([&] {
+    for (std::size_t k = 0; k < fills.size(); ++k) {
+      platform::FilledBar(100, 1000, 201, 1001, 12, 150, 11);
+    }
+  });
+  // One bar on the screen, drawn and then known, whose next row would lie beyond the range of int.
+  const Outcome lone = outcome([] {
+    for (const int16_t fill : {50, 51}) {
+      platform::FilledBars({.left = 100,
+                            .top = 372,
+                            .right = 201,
+                            .height = 2,
+                            .pitch = INT32_MAX,
+                            .colour = 12,
+                            .fillColour = 11},
+                           std::vector<int16_t>{fill});
+    }
+  });
+  const Outcome asBar = outcome([] {
+    platform::FilledBar(100, 372, 201, 373, 12, 150, 11);
+    platform::FilledBar(100, 372, 201, 373, 12, 151, 11);
+  });
+  EXPECT_TRUE(lone.pixels == asBar.pixels);
+  EXPECT_EQ(lone.seconds, asBar.seconds);
+  EXPECT_EQ(lone.activity, asBar.activity);
+  EXPECT_EQ(lone.pixelsWritten, asBar.pixelsWritten);
+  for (const platform::BarColumn& column : far) {
+    SCOPED_TRACE(testing::Message() << "column at " << column.left << ", " << column.top);
+    const Outcome drawn = outcome([&] { platform::FilledBars(column, fills); });
+    EXPECT_TRUE(drawn.pixels == offScreen.pixels);
+    EXPECT_EQ(drawn.seconds, offScreen.seconds);
+    EXPECT_EQ(drawn.activity, offScreen.activity);
+    EXPECT_EQ(drawn.pixelsWritten, offScreen.pixelsWritten);
+  }
+  pacing::SetMode(pacing::Mode::kModel);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "viewer/combat/beams.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <span>
 
 #include "platform/platform.h"
 #include "viewer/combat/combat.h"
@@ -40,43 +42,100 @@ void DrawWhiteShotLines(int fromX, int toX, int toY) {
   platform::PassOverDrawing(false);
 }
 
-// The bar of beam `beam` (1..kBeamSlots) of the side whose bars start at `x0`: its whole length
-// in colour 12, then its charge in colour 11 over it.
-void DrawBar(int x0, int beam, int charge) {
-  const int top = 369 + 3 * beam;
-  platform::FilledBar(x0, top, x0 + 101, top + 1, 12, x0 + charge, 11);
+// The bars of the side whose bars start at `x0`, one under the other: beam i's (1..kBeamSlots)
+// in rows 369 + 3i and 370 + 3i, its whole length in colour 12, then its charge in colour 11
+// over it.
+platform::BarColumn BarsOf(int x0) {
+  return {.left = x0,
+          .top = 372,
+          .right = x0 + 101,
+          .height = 2,
+          .pitch = 3,
+          .colour = 12,
+          .fillColour = 11};
+}
+
+// The bar of beam `beam` alone.
+void DrawBar(const SideView& me, int beam) {
+  const platform::BarColumn bars = BarsOf(me.beamBarX);
+  const int top = bars.top + bars.pitch * (beam - 1);
+  platform::FilledBar(bars.left, top, bars.right, top + bars.height - 1, bars.colour,
+                      bars.left + me.beamCharge[beam], bars.fillColour);
+}
+
+// The bars of beams 1..count, in that order.
+void DrawBars(const SideView& me, int count) {
+  platform::FilledBars(
+      BarsOf(me.beamBarX),
+      std::span<const i16>(me.beamCharge).subspan(1, static_cast<std::size_t>(count)));
 }
 
 void RedrawBars(Side side) {
   if (!platform::PixelsKept()) return;
   const SideView& me = SideOf(side);
-  const int beams = CountInTable(me.beamCount, kBeamSlots);
-  for (int i = 1; i <= beams; ++i) DrawBar(me.beamBarX, i, me.beamCharge[i]);
+  DrawBars(me, CountInTable(me.beamCount, kBeamSlots));
+}
+
+// A beam's charge after it gains `gain` (0 or 1): at most 100.
+void Charge(i16& charge, i16 gain) {
+  charge = static_cast<i16>(charge + gain);
+  if (charge > 100) charge = 100;
+}
+
+// What the draw from 0 to 1 that follows each position of the walk (1..119) gives, worked out
+// once with the walk itself.
+const std::array<i16, random_detail::kTableSize + 1>& CoinAfter() {
+  static const auto coins = [] {
+    std::array<i16, random_detail::kTableSize + 1> made{};
+    for (i32 position = 1; position <= random_detail::kTableSize; ++position) {
+      i32 at = position;
+      made[static_cast<std::size_t>(position)] = random_detail::Step(at, 0, 1);
+    }
+    return made;
+  }();
+  return coins;
+}
+
+// While somebody watches the draws, each is made where it always is, just before its beam's bar.
+void ChargeWatched(const SideView& me, int count, bool bars) {
+  RandomRun run;
+  for (int i = 1; i <= count; ++i) {
+    Charge(me.beamCharge[i], run.Draw(0, 1));
+    if (bars) DrawBar(me, i);
+  }
 }
 
 }  // namespace
 
 void DrawBeamBar(Side side, i16 beam) {
   if (beam < 1 || beam > kBeamSlots) return;
-  const SideView& me = SideOf(side);
-  DrawBar(me.beamBarX, beam, me.beamCharge[beam]);
+  DrawBar(SideOf(side), beam);
 }
 
 // One draw per beam, also for beams already full; a beam gains at most 1 per step. The bars
-// are only drawn: a screen that keeps no pixels is given none. Drawing a bar leaves the walk
-// alone, so the draws are made with the walk held locally.
+// are only drawn: a screen that keeps no pixels is given none. Neither the bars nor the charges
+// look at the walk, and the bars look at no charge but their own, so unless somebody watches the
+// draws, the beams are charged first, with the draws taken from the table of the walk's coins,
+// and then the bars are drawn, all in one call.
 void ChargeBeams(Side side) {
   const SideView& me = SideOf(side);
   if (me.beamCount <= 0) return;
   const int count = CountInTable(me.beamCount, kBeamSlots);
   const bool bars = platform::PixelsKept();
-  RandomRun run;
-  for (int i = 1; i <= count; ++i) {
-    i16& charge = me.beamCharge[i];
-    charge = static_cast<i16>(charge + run.Draw(0, 1));
-    if (charge > 100) charge = 100;
-    if (bars) DrawBar(me.beamBarX, i, charge);
+  if (randomDrawObserver != nullptr) {
+    ChargeWatched(me, count, bars);
+    return;
   }
+  const auto& coins = CoinAfter();
+  RandomRun run;
+  i32 position = run.Position();
+  for (int i = 1; i <= count; ++i) {
+    Charge(me.beamCharge[i], coins[static_cast<std::size_t>(position)]);
+    position = random_detail::PositionAfter(position, 1);
+  }
+  run.Skip(count);
+  run.Finish();
+  if (bars) DrawBars(me, count);
 }
 
 void FireBeamAtShip(Side side, i16 beam) {
