@@ -204,6 +204,15 @@ void TextWrite(std::string_view bytes) {
 }
 
 void TextWriteAt(int row, int column, std::string_view bytes, std::size_t split) {
+  TextHeld unused;
+  TextWriteAt(row, column, bytes, split, unused);
+}
+
+// TextWriteAt when its memo does not tell that the cells hold the bytes: they are looked at, and
+// the memo is made again when they do hold them. Out of line, so that the call that trusts its
+// memo saves no registers.
+[[gnu::noinline]] static void WriteAtLooking(int row, int column, std::string_view bytes,
+                                             std::size_t split, TextHeld& memo) {
   TextLocate(row, column);
   const std::size_t firstSize = std::min(split, bytes.size());
   if (!internal::pixelsKept || !AllCellsHold(bytes)) {
@@ -214,6 +223,11 @@ void TextWriteAt(int row, int column, std::string_view bytes, std::size_t split)
   // can follow a wrap): one look at the cells serves both writes, which still charge apart.
   const std::size_t restSize = bytes.size() - firstSize;
   const int end = text.column + static_cast<int>(bytes.size());
+  if (end <= kTextColumns) {
+    // Read now, right after the look: whatever changes a key of the row from here on moves it.
+    memo = TextHeld{
+        true, row, column, text.colour, text.row - 1, end, internal::rowKeyChanges[text.row - 1]};
+  }
   if (!pacing::framesPaced && end <= kTextColumns) {
     // The common case: no frame can fall due and the cursor stays in its row, so nothing comes
     // between the two charges, and the compiler joins their counting.
@@ -226,6 +240,22 @@ void TextWriteAt(int row, int column, std::string_view bytes, std::size_t split)
   pacing::ChargeDrawing(pacing::Work::kText, static_cast<int64_t>(firstSize));
   MoveOverHeldCells(restSize);
   pacing::ChargeDrawing(pacing::Work::kText, static_cast<int64_t>(restSize));
+}
+
+void TextWriteAt(int row, int column, std::string_view bytes, std::size_t split, TextHeld& memo) {
+  // The cells were found holding these bytes and no key of their row has changed since: the
+  // cursor goes where it went then, and the two charges are made as the look would make them.
+  if (memo.known && memo.row == row && memo.column == column && memo.colour == text.colour &&
+      internal::pixelsKept && !pacing::framesPaced &&
+      internal::rowKeyChanges[memo.cellRow] == memo.rowKeyChanges) {
+    const std::size_t firstSize = std::min(split, bytes.size());
+    text.row = memo.cellRow + 1;
+    text.column = memo.endColumn;
+    pacing::ChargeKeptDrawing(pacing::Work::kText, static_cast<int64_t>(firstSize));
+    pacing::ChargeKeptDrawing(pacing::Work::kText, static_cast<int64_t>(bytes.size() - firstSize));
+    return;
+  }
+  WriteAtLooking(row, column, bytes, split, memo);
 }
 
 void TextLineEnd() {
