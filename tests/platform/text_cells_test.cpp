@@ -369,7 +369,7 @@ TEST(TextCellsWriteAt, AWriteTrustingItsMemoWritesLikeOneThatLooks) {
   };
   static const uint16_t image[] = {8, 1, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
   const auto none = [] {};
-  const Step steps[] = {
+  std::vector<Step> steps = {
       {"painted", none, 17, 27, " 100    ", 4, 11},
       {"held", none, 17, 27, " 100    ", 4, 11},
       {"trusted", none, 17, 27, " 100    ", 4, 11},
@@ -394,16 +394,16 @@ TEST(TextCellsWriteAt, AWriteTrustingItsMemoWritesLikeOneThatLooks) {
       {"line through the row", [] { platform::Line(0, 16 * 16 + 9, 639, 16 * 16 + 9, 4); }, 17, 27,
        " 100    ", 4, 11},
       {"again", none, 17, 27, " 100    ", 4, 11},
-      {"bar over the cells", [] { platform::FilledBar(200, 250, 300, 270, 2, 260, 3); }, 17, 27,
+      {"bar over the cells", [] { platform::FilledBar(200, 260, 300, 261, 2, 260, 3); }, 17, 27,
        " 100    ", 4, 11},
       {"again", none, 17, 27, " 100    ", 4, 11},
       {"bar marking, then text into it",
        [] {
-         platform::FilledBar(200, 250, 300, 270, 2, 240, 3);
-         platform::FilledBar(200, 250, 300, 270, 2, 250, 3);
+         platform::FilledBar(200, 260, 300, 261, 2, 240, 3);
+         platform::FilledBar(200, 260, 300, 261, 2, 250, 3);
        },
        17, 27, " 100    ", 4, 11},
-      {"bar after the text", [] { platform::FilledBar(200, 250, 300, 270, 2, 230, 3); }, 17, 27,
+      {"bar after the text", [] { platform::FilledBar(200, 260, 300, 261, 2, 230, 3); }, 17, 27,
        " 100    ", 4, 11},
       {"again", none, 17, 27, " 100    ", 4, 11},
       {"image", [] { platform::PutImage(27 * 8, 16 * 16 + 2, image, 6); }, 17, 27, " 100    ", 4,
@@ -436,11 +436,14 @@ TEST(TextCellsWriteAt, AWriteTrustingItsMemoWritesLikeOneThatLooks) {
       {"another row", none, 18, 66, " 100    ", 4, 12},
       {"again", none, 18, 66, " 100    ", 4, 12},
       {"the first place", none, 17, 27, " 100    ", 4, 12},
+      {"again", none, 17, 27, " 100    ", 4, 12},
+      {"the same column in another row", none, 18, 27, " 100    ", 4, 12},
       {"clamped", none, 0, 200, "ab", 1, 11},
       {"again", none, 0, 200, "ab", 1, 11},
       {"clamped the same", none, 1, 79, "ab", 1, 11},
       {"ends on the last column", none, 5, 75, "abcdef", 3, 11},
       {"again", none, 5, 75, "abcdef", 3, 11},
+      {"and again", none, 5, 75, "abcdef", 3, 11},
       {"empty", none, 3, 3, "", 0, 11},
       {"again", none, 3, 3, "", 0, 11},
       {"a new run",
@@ -451,6 +454,8 @@ TEST(TextCellsWriteAt, AWriteTrustingItsMemoWritesLikeOneThatLooks) {
        17, 27, " 100    ", 4, 12},
       {"again", none, 17, 27, " 100    ", 4, 12},
   };
+  // Long enough for frames to fall due during trusted writes.
+  steps.insert(steps.end(), 40, {"held many times", none, 17, 27, " 100    ", 4, 12});
   // What a step left: the screen, phosphor and keys (hashed), the cursor, the clock and counters.
   using After = std::tuple<std::size_t, std::size_t, std::size_t, int, int, double, int64_t,
                            int64_t, uint64_t>;
