@@ -234,7 +234,7 @@ template <bool kDarken, bool kStore = true>
 int64_t CircleOnScreen(int centre, int r, uint8_t attribute) {
   uint8_t* const pixels = internal::screen.pixels;
   uint8_t* const middle = pixels + centre;
-  const auto plot = [middle, centre, attribute](int offset) {
+  const auto plot = [&](int offset) {
     if constexpr (kDarken) internal::Darken(centre + offset);
     if constexpr (kStore) middle[offset] = attribute;
   };
