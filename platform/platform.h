@@ -246,6 +246,8 @@ struct TextHeld {
 };
 // TextWriteAt with such a memo: the same cells, cursor and charges.
 void TextWriteAt(int row, int column, std::string_view bytes, std::size_t split, TextHeld& memo);
+// TextWrite with such a memo, for bytes written again from the same cursor.
+void TextWrite(std::string_view bytes, TextHeld& memo);
 // Moves the cursor to column 1 of the next row.
 void TextLineEnd();
 

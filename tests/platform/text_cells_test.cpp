@@ -354,8 +354,8 @@ TEST(TextCellsWriteAt, WritesLikeALocateAndTwoWrites) {
 // row, stores into a cell, bars marking and painting the cells, clears, scrolls, the pixel
 // setting turned off and on, a new mode, a new run; and the same bytes in another ink, at another
 // place, or clamped onto the grid. One memo per text, kept through all of it, as a caller keeps
-// it while its bytes stay the same. The screen is compared after every write, since a later
-// clear would hide a cell left unpainted.
+// it while its bytes stay the same; by TextWriteAt and by TextWrite at the cursor. The screen is
+// compared after every write, since a later clear would hide a cell left unpainted.
 TEST(TextCellsWriteAt, AWriteTrustingItsMemoWritesLikeOneThatLooks) {
   namespace pacing = platform::pacing;
   namespace internal = platform::internal;
@@ -467,7 +467,9 @@ TEST(TextCellsWriteAt, AWriteTrustingItsMemoWritesLikeOneThatLooks) {
     return std::hash<std::string_view>{}({static_cast<const char*>(data), size});
   };
   int trusted = 0;  // writes made with a memo whose row has not changed since
-  const auto replay = [&](pacing::Mode mode, bool observed, bool withMemo) {
+  // Each write in two parts by TextWriteAt, or in one by TextWrite after locating the cursor.
+  enum class Call { kAt, kAtCursor };
+  const auto replay = [&](pacing::Mode mode, bool observed, Call call, bool withMemo) {
     Outcome outcome;
     platform::PlatformStartRun();
     pacing::SetMode(mode);
@@ -482,12 +484,19 @@ TEST(TextCellsWriteAt, AWriteTrustingItsMemoWritesLikeOneThatLooks) {
     for (const Step& s : steps) {
       s.draw();
       platform::TextSetColour(s.colour);
-      if (withMemo) {
-        platform::TextHeld& memo = memos[s.bytes];
-        if (memo.known && internal::rowKeyChanges[memo.cellRow] == memo.rowKeyChanges) ++trusted;
+      platform::TextHeld& memo = memos[s.bytes];
+      if (memo.known && internal::rowKeyChanges[memo.cellRow] == memo.rowKeyChanges) ++trusted;
+      if (call == Call::kAt && withMemo) {
         platform::TextWriteAt(s.row, s.column, s.bytes, s.split, memo);
-      } else {
+      } else if (call == Call::kAt) {
         platform::TextWriteAt(s.row, s.column, s.bytes, s.split);
+      } else {
+        platform::TextLocate(s.row, s.column);
+        if (withMemo) {
+          platform::TextWrite(s.bytes, memo);
+        } else {
+          platform::TextWrite(s.bytes);
+        }
       }
       const auto& screen = internal::screen;
       outcome.trail.emplace_back(
@@ -502,16 +511,20 @@ TEST(TextCellsWriteAt, AWriteTrustingItsMemoWritesLikeOneThatLooks) {
   };
   for (const pacing::Mode mode : {pacing::Mode::kModel, pacing::Mode::kOff}) {
     for (const bool observed : {false, true}) {
-      SCOPED_TRACE(testing::Message()
-                   << "mode " << static_cast<int>(mode) << (observed ? " observed" : ""));
-      const Outcome looking = replay(mode, observed, false);
-      trusted = 0;
-      const Outcome trusting = replay(mode, observed, true);
-      for (std::size_t k = 0; k < std::size(steps); ++k) {
-        EXPECT_TRUE(trusting.trail[k] == looking.trail[k]) << "step " << k << ": " << steps[k].what;
+      for (const Call call : {Call::kAt, Call::kAtCursor}) {
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << static_cast<int>(mode) << (observed ? " observed" : "")
+                     << (call == Call::kAt ? " in two parts" : " at the cursor"));
+        const Outcome looking = replay(mode, observed, call, false);
+        trusted = 0;
+        const Outcome trusting = replay(mode, observed, call, true);
+        for (std::size_t k = 0; k < std::size(steps); ++k) {
+          EXPECT_TRUE(trusting.trail[k] == looking.trail[k])
+              << "step " << k << ": " << steps[k].what;
+        }
+        EXPECT_TRUE(trusting.frames == looking.frames);
+        EXPECT_GE(trusted, 5);
       }
-      EXPECT_TRUE(trusting.frames == looking.frames);
-      EXPECT_GE(trusted, 5);
     }
   }
 }

@@ -71,7 +71,7 @@ void WriteRangeLine() {
   const std::string_view line = rangeLine.Of(distance, "[", false, "00 meters ]     ");
   platform::TextLocate(12, 33);
   platform::TextSetColour(12);
-  platform::TextWrite(line);
+  platform::TextWrite(line, rangeLine.held);
   platform::TextLineEnd();
 }
 
