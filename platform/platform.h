@@ -234,9 +234,9 @@ void TextWrite(std::string_view bytes);
 // order, as TextLocate(row, column) and a TextWrite of each part. For a figure and the text after
 // it, written again in every step.
 void TextWriteAt(int row, int column, std::string_view bytes, std::size_t split);
-// What a TextWriteAt found its cells already holding, kept by the caller for its next write of
-// the same bytes at the same place: while nothing has changed a cell of that row since, the
-// cells are not looked at again. The caller forgets it (`memo = TextHeld{}`) whenever the bytes
+// What a TextWriteAt or TextWrite left its cells holding, kept by the caller for its next write
+// of the same bytes at the same place: while no cell of that row has changed since, the cells
+// are not looked at again. The caller forgets it (`memo = TextHeld{}`) whenever the bytes
 // it writes change.
 struct TextHeld {
   bool known = false;
