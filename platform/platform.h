@@ -234,6 +234,20 @@ void TextWrite(std::string_view bytes);
 // order, as TextLocate(row, column) and a TextWrite of each part. For a figure and the text after
 // it, written again in every step.
 void TextWriteAt(int row, int column, std::string_view bytes, std::size_t split);
+// What a TextWriteAt or TextWrite left its cells holding, kept by the caller for its next write
+// of the same bytes at the same place: while no cell of that row has changed since, the cells
+// are not looked at again. The caller forgets it (`memo = TextHeld{}`) whenever the bytes
+// it writes change.
+struct TextHeld {
+  bool known = false;
+  int row = 0, column = 0, colour = 0;  // as asked
+  int cellRow = 0, endColumn = 0;       // the row written (from 0) and the cursor's column after
+  uint64_t rowKeyChanges = 0;
+};
+// TextWriteAt with such a memo: the same cells, cursor and charges.
+void TextWriteAt(int row, int column, std::string_view bytes, std::size_t split, TextHeld& memo);
+// TextWrite with such a memo, for bytes written again from the same cursor.
+void TextWrite(std::string_view bytes, TextHeld& memo);
 // Moves the cursor to column 1 of the next row.
 void TextLineEnd();
 

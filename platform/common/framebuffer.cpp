@@ -22,6 +22,7 @@ void ForgetKnownCells(int x0, int x1, int firstRow, int lastRow) {
     uint64_t lowHit = knownColumns[row][0] & low;
     uint64_t highHit = knownColumns[row][1] & high;
     if ((lowHit | highHit) == 0) continue;
+    ++rowKeyChanges[row];
     knownColumns[row][0] &= ~lowHit;
     knownColumns[row][1] &= ~highHit;
     for (; lowHit != 0; lowHit &= lowHit - 1) {

@@ -48,6 +48,10 @@ inline bool OnScreen(int x, int y) {
 inline uint16_t cellKeys[kTextRows][kTextColumns];
 inline uint64_t knownColumns[kTextRows][2];
 inline uint32_t rowsWithKnownCells = 0;
+// Moves on in row r whenever a key of that row may have changed, and never goes back (not even
+// at the start of a run): a writer that found its cells holding its text, and finds the count of
+// their row where it was then, knows they still hold it without looking at them again.
+inline uint64_t rowKeyChanges[kTextRows];
 
 // A cell under a bar that FilledBar keeps track of (see drawing.cpp): it holds no text that is
 // known, and since it was marked only the bars over it have stored into it. A text cell's key
@@ -63,11 +67,13 @@ inline void ForgetAllCells() {
   std::memset(cellKeys, 0, sizeof cellKeys);
   std::memset(knownColumns, 0, sizeof knownColumns);
   rowsWithKnownCells = 0;
+  for (uint64_t& changes : rowKeyChanges) ++changes;
 }
 
 inline void KnowCell(int row, int column, uint16_t key) {
   if (cellKeys[row][column] == kBarCellKey) ++barEpoch;
   cellKeys[row][column] = key;
+  ++rowKeyChanges[row];
   knownColumns[row][column >> 6] |= uint64_t{1} << (column & 63);
   rowsWithKnownCells |= uint32_t{1} << row;
 }
@@ -107,6 +113,7 @@ inline void MarkBarCells(int x0, int y0, int x1, int y1) {
       cellKeys[row][column] = kBarCellKey;
       knownColumns[row][column >> 6] |= uint64_t{1} << (column & 63);
     }
+    ++rowKeyChanges[row];
     rowsWithKnownCells |= uint32_t{1} << row;
   }
 }

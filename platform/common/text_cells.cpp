@@ -204,6 +204,15 @@ void TextWrite(std::string_view bytes) {
 }
 
 void TextWriteAt(int row, int column, std::string_view bytes, std::size_t split) {
+  TextHeld unused;
+  TextWriteAt(row, column, bytes, split, unused);
+}
+
+// TextWriteAt when its memo does not tell that the cells hold the bytes: they are looked at, and
+// the memo is made again when they do hold them. Out of line, so that the call that trusts its
+// memo saves no registers.
+[[gnu::noinline]] static void WriteAtLooking(int row, int column, std::string_view bytes,
+                                             std::size_t split, TextHeld& memo) {
   TextLocate(row, column);
   const std::size_t firstSize = std::min(split, bytes.size());
   if (!internal::pixelsKept || !AllCellsHold(bytes)) {
@@ -214,6 +223,11 @@ void TextWriteAt(int row, int column, std::string_view bytes, std::size_t split)
   // can follow a wrap): one look at the cells serves both writes, which still charge apart.
   const std::size_t restSize = bytes.size() - firstSize;
   const int end = text.column + static_cast<int>(bytes.size());
+  if (end <= kTextColumns) {
+    // Read now, right after the look: whatever changes a key of the row from here on moves it.
+    memo = TextHeld{
+        true, row, column, text.colour, text.row - 1, end, internal::rowKeyChanges[text.row - 1]};
+  }
   if (!pacing::framesPaced && end <= kTextColumns) {
     // The common case: no frame can fall due and the cursor stays in its row, so nothing comes
     // between the two charges, and the compiler joins their counting.
@@ -226,6 +240,56 @@ void TextWriteAt(int row, int column, std::string_view bytes, std::size_t split)
   pacing::ChargeDrawing(pacing::Work::kText, static_cast<int64_t>(firstSize));
   MoveOverHeldCells(restSize);
   pacing::ChargeDrawing(pacing::Work::kText, static_cast<int64_t>(restSize));
+}
+
+// Whether a write asked at (row, column) can trust its memo: the cells were found holding its
+// bytes there in the current colour and no key of their row has changed since, and no frame can
+// fall due during its charges.
+[[gnu::always_inline]] static inline bool MemoHolds(const TextHeld& memo, int row, int column) {
+  return memo.known && memo.row == row && memo.column == column && memo.colour == text.colour &&
+         internal::pixelsKept && !pacing::framesPaced &&
+         internal::rowKeyChanges[memo.cellRow] == memo.rowKeyChanges;
+}
+
+void TextWriteAt(int row, int column, std::string_view bytes, std::size_t split, TextHeld& memo) {
+  // The cursor goes where it went when the cells were found holding the bytes, and the two
+  // charges are made as the look would make them.
+  if (MemoHolds(memo, row, column)) {
+    const std::size_t firstSize = std::min(split, bytes.size());
+    text.row = memo.cellRow + 1;
+    text.column = memo.endColumn;
+    pacing::ChargeKeptDrawing(pacing::Work::kText, static_cast<int64_t>(firstSize));
+    pacing::ChargeKeptDrawing(pacing::Work::kText, static_cast<int64_t>(bytes.size() - firstSize));
+    return;
+  }
+  WriteAtLooking(row, column, bytes, split, memo);
+}
+
+// TextWrite when its memo does not tell that the cells hold the bytes. The memo is made before
+// the write, for a write that stays in its row: painting any cell that does not hold its byte
+// moves the row's count, and leaves the memo stale.
+[[gnu::noinline]] static void WriteMakingMemo(std::string_view bytes, TextHeld& memo) {
+  const int end = text.column + static_cast<int>(bytes.size());
+  if (internal::pixelsKept && end <= kTextColumns) {
+    memo = TextHeld{true,
+                    text.row,
+                    text.column,
+                    text.colour,
+                    text.row - 1,
+                    end,
+                    internal::rowKeyChanges[text.row - 1]};
+  }
+  TextWrite(bytes);
+}
+
+void TextWrite(std::string_view bytes, TextHeld& memo) {
+  // A write over held cells moves the cursor and makes its one charge.
+  if (MemoHolds(memo, text.row, text.column)) {
+    text.column = memo.endColumn;
+    pacing::ChargeKeptDrawing(pacing::Work::kText, static_cast<int64_t>(bytes.size()));
+    return;
+  }
+  WriteMakingMemo(bytes, memo);
 }
 
 void TextLineEnd() {

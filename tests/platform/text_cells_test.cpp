@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -341,6 +344,186 @@ TEST(TextCellsWriteAt, WritesLikeALocateAndTwoWrites) {
         if (mode == pacing::Mode::kModel && kept) {
           EXPECT_GT(apart.framesPresented, 20);
         }
+      }
+    }
+  }
+}
+
+// A write that trusts a memo of its cells does what a write that looks at them does, whatever
+// changed the keys of the row in between: text painted over one of the cells or elsewhere in the
+// row, stores into a cell, bars marking and painting the cells, clears, scrolls, the pixel
+// setting turned off and on, a new mode, a new run; and the same bytes in another ink, at another
+// place, or clamped onto the grid. One memo per text, kept through all of it, as a caller keeps
+// it while its bytes stay the same; by TextWriteAt and by TextWrite at the cursor. The screen is
+// compared after every write, since a later clear would hide a cell left unpainted.
+TEST(TextCellsWriteAt, AWriteTrustingItsMemoWritesLikeOneThatLooks) {
+  namespace pacing = platform::pacing;
+  namespace internal = platform::internal;
+  struct Step {
+    const char* what;
+    void (*draw)();  // drawn before the write
+    int row, column;
+    const char* bytes;
+    std::size_t split;
+    int colour;
+  };
+  static const uint16_t image[] = {8, 1, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  const auto none = [] {};
+  std::vector<Step> steps = {
+      {"painted", none, 17, 27, " 100    ", 4, 11},
+      {"held", none, 17, 27, " 100    ", 4, 11},
+      {"trusted", none, 17, 27, " 100    ", 4, 11},
+      {"text over a cell",
+       [] {
+         platform::TextSetColour(11);
+         platform::TextLocate(17, 29);
+         platform::TextWrite("#");
+       },
+       17, 27, " 100    ", 4, 11},
+      {"again", none, 17, 27, " 100    ", 4, 11},
+      {"text elsewhere in the row",
+       [] {
+         platform::TextLocate(17, 70);
+         platform::TextWrite("zz");
+       },
+       17, 27, " 100    ", 4, 11},
+      {"again", none, 17, 27, " 100    ", 4, 11},
+      {"pixel in a cell", [] { platform::SetPixel(27 * 8 + 3, 16 * 16 + 5, 0); }, 17, 27,
+       " 100    ", 4, 11},
+      {"again", none, 17, 27, " 100    ", 4, 11},
+      {"line through the row", [] { platform::Line(0, 16 * 16 + 9, 639, 16 * 16 + 9, 4); }, 17, 27,
+       " 100    ", 4, 11},
+      {"again", none, 17, 27, " 100    ", 4, 11},
+      {"bar over the cells", [] { platform::FilledBar(200, 260, 300, 261, 2, 260, 3); }, 17, 27,
+       " 100    ", 4, 11},
+      {"again", none, 17, 27, " 100    ", 4, 11},
+      {"bar marking, then text into it",
+       [] {
+         platform::FilledBar(200, 260, 300, 261, 2, 240, 3);
+         platform::FilledBar(200, 260, 300, 261, 2, 250, 3);
+       },
+       17, 27, " 100    ", 4, 11},
+      {"bar after the text", [] { platform::FilledBar(200, 260, 300, 261, 2, 230, 3); }, 17, 27,
+       " 100    ", 4, 11},
+      {"again", none, 17, 27, " 100    ", 4, 11},
+      {"image", [] { platform::PutImage(27 * 8, 16 * 16 + 2, image, 6); }, 17, 27, " 100    ", 4,
+       11},
+      {"again", none, 17, 27, " 100    ", 4, 11},
+      {"clear", [] { platform::ScreenClear(0); }, 17, 27, " 100    ", 4, 11},
+      {"again", none, 17, 27, " 100    ", 4, 11},
+      {"whole screen box", [] { platform::FilledBox(0, 0, 639, 479, 9); }, 17, 27, " 100    ", 4,
+       11},
+      {"again", none, 17, 27, " 100    ", 4, 11},
+      {"scroll",
+       [] {
+         platform::TextLocate(30, 1);
+         platform::TextLineEnd();
+       },
+       17, 27, " 100    ", 4, 11},
+      {"again", none, 17, 27, " 100    ", 4, 11},
+      {"pixels off and on",
+       [] {
+         platform::SetPixelsKept(false);
+         platform::SetPixelsKept(true);
+       },
+       17, 27, " 100    ", 4, 11},
+      {"again", none, 17, 27, " 100    ", 4, 11},
+      {"mode selected", [] { platform::ScreenSelectMode(); }, 17, 27, " 100    ", 4, 11},
+      {"again", none, 17, 27, " 100    ", 4, 11},
+      {"another ink", none, 17, 27, " 100    ", 4, 12},
+      {"again", none, 17, 27, " 100    ", 4, 12},
+      {"another column", none, 17, 66, " 100    ", 4, 12},
+      {"another row", none, 18, 66, " 100    ", 4, 12},
+      {"again", none, 18, 66, " 100    ", 4, 12},
+      {"the first place", none, 17, 27, " 100    ", 4, 12},
+      {"again", none, 17, 27, " 100    ", 4, 12},
+      {"the same column in another row", none, 18, 27, " 100    ", 4, 12},
+      {"clamped", none, 0, 200, "ab", 1, 11},
+      {"again", none, 0, 200, "ab", 1, 11},
+      {"clamped the same", none, 1, 79, "ab", 1, 11},
+      {"ends on the last column", none, 5, 75, "abcdef", 3, 11},
+      {"again", none, 5, 75, "abcdef", 3, 11},
+      {"and again", none, 5, 75, "abcdef", 3, 11},
+      {"empty", none, 3, 3, "", 0, 11},
+      {"again", none, 3, 3, "", 0, 11},
+      {"a new run",
+       [] {
+         platform::PlatformStartRun();
+         platform::ScreenSelectMode();
+       },
+       17, 27, " 100    ", 4, 12},
+      {"again", none, 17, 27, " 100    ", 4, 12},
+  };
+  // Long enough for frames to fall due during trusted writes.
+  steps.insert(steps.end(), 40, {"held many times", none, 17, 27, " 100    ", 4, 12});
+  // What a step left: the screen, phosphor and keys (hashed), the cursor, the clock and counters.
+  using After = std::tuple<std::size_t, std::size_t, std::size_t, int, int, double, int64_t,
+                           int64_t, uint64_t>;
+  struct Outcome {
+    std::vector<After> trail;
+    std::vector<std::pair<std::vector<uint8_t>, double>> frames;
+  };
+  const auto hash = [](const void* data, std::size_t size) {
+    return std::hash<std::string_view>{}({static_cast<const char*>(data), size});
+  };
+  int trusted = 0;  // writes made with a memo whose row has not changed since
+  // Each write in two parts by TextWriteAt, or in one by TextWrite after locating the cursor.
+  enum class Call { kAt, kAtCursor };
+  const auto replay = [&](pacing::Mode mode, bool observed, Call call, bool withMemo) {
+    Outcome outcome;
+    platform::PlatformStartRun();
+    pacing::SetMode(mode);
+    if (observed) {
+      pacing::SetFrameObserver([&](const uint8_t* attributes, const int32_t*, double seconds) {
+        outcome.frames.push_back({{attributes, attributes + internal::kPixelCount}, seconds});
+      });
+    }
+    platform::ScreenSelectMode();
+    platform::FilledBox(0, 0, 639, 479, 9);  // lit pixels for the cells to darken
+    std::map<std::string, platform::TextHeld> memos;
+    for (const Step& s : steps) {
+      s.draw();
+      platform::TextSetColour(s.colour);
+      platform::TextHeld& memo = memos[s.bytes];
+      if (memo.known && internal::rowKeyChanges[memo.cellRow] == memo.rowKeyChanges) ++trusted;
+      if (call == Call::kAt && withMemo) {
+        platform::TextWriteAt(s.row, s.column, s.bytes, s.split, memo);
+      } else if (call == Call::kAt) {
+        platform::TextWriteAt(s.row, s.column, s.bytes, s.split);
+      } else {
+        platform::TextLocate(s.row, s.column);
+        if (withMemo) {
+          platform::TextWrite(s.bytes, memo);
+        } else {
+          platform::TextWrite(s.bytes);
+        }
+      }
+      const auto& screen = internal::screen;
+      outcome.trail.emplace_back(
+          hash(screen.pixels, internal::kPixelCount), hash(screen.glow, internal::kPixelCount),
+          hash(internal::cellKeys, sizeof internal::cellKeys), platform::TextRow(),
+          platform::TextColumn(), pacing::VirtualSeconds(), pacing::PixelsWritten(),
+          pacing::FramesPresented(), pacing::ActivityCount());
+    }
+    pacing::SetFrameObserver({});
+    pacing::SetMode(pacing::Mode::kModel);
+    return outcome;
+  };
+  for (const pacing::Mode mode : {pacing::Mode::kModel, pacing::Mode::kOff}) {
+    for (const bool observed : {false, true}) {
+      for (const Call call : {Call::kAt, Call::kAtCursor}) {
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << static_cast<int>(mode) << (observed ? " observed" : "")
+                     << (call == Call::kAt ? " in two parts" : " at the cursor"));
+        const Outcome looking = replay(mode, observed, call, false);
+        trusted = 0;
+        const Outcome trusting = replay(mode, observed, call, true);
+        for (std::size_t k = 0; k < std::size(steps); ++k) {
+          EXPECT_TRUE(trusting.trail[k] == looking.trail[k])
+              << "step " << k << ": " << steps[k].what;
+        }
+        EXPECT_TRUE(trusting.frames == looking.frames);
+        EXPECT_GE(trusted, 5);
       }
     }
   }

@@ -27,6 +27,8 @@ struct NumberLine {
   char text[32] = {};
   std::size_t numberEnd = 0;  // where the text after the number starts
   std::size_t length = 0;
+  // What the text's cells were last found holding; forgotten when the text changes.
+  platform::TextHeld held;
 
   std::string_view Of(i32 wanted, std::string_view before, bool trailingBlank,
                       std::string_view after) {
@@ -43,6 +45,7 @@ struct NumberLine {
     length = numberEnd + after.size();
     value = wanted;
     made = true;
+    held = platform::TextHeld{};
   }
 };
 static_assert(1 + kLongestNumberText + 16 <= sizeof NumberLine{}.text);
@@ -61,14 +64,14 @@ NumberLine rangeLine;
   const int place = row - kFirstFigureRow;
   NumberLine& shown = figureLines[place][side == Side::kRight ? 1 : 0];
   const std::string_view text = shown.Of(value, "", true, kFigureTails[place]);
-  platform::TextWriteAt(row, SideOf(side).figureColumn, text, shown.numberEnd);
+  platform::TextWriteAt(row, SideOf(side).figureColumn, text, shown.numberEnd, shown.held);
 }
 
 void WriteRangeLine() {
   const std::string_view line = rangeLine.Of(distance, "[", false, "00 meters ]     ");
   platform::TextLocate(12, 33);
   platform::TextSetColour(12);
-  platform::TextWrite(line);
+  platform::TextWrite(line, rangeLine.held);
   platform::TextLineEnd();
 }
 
