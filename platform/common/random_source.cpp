@@ -37,6 +37,19 @@ float RealOf(uint32_t bits) {
   return static_cast<float>(NumeratorOf(bits)) * (1.0f / 16777216.0f);
 }
 
+// The next `count` outputs, each made into a value by `of`, with the state held in a register
+// for the whole run and stored once.
+template <typename Value, typename Of>
+void TakeOutputs(Value* values, int count, Of of) {
+  uint64_t held = state;
+  for (int k = 0; k < count; ++k) {
+    const uint64_t old = held;
+    held = old * kMultiplier + kIncrement;
+    values[k] = of(Output(old));
+  }
+  state = held;
+}
+
 }  // namespace
 
 void internal::ResetRandomSource() {
@@ -47,15 +60,8 @@ float RandomReal() {
   return RealOf(Next32());
 }
 
-// The state is held in a register for the whole run of values and stored once.
 void RandomReals(float* reals, int count) {
-  uint64_t held = state;
-  for (int k = 0; k < count; ++k) {
-    const uint64_t old = held;
-    held = old * kMultiplier + kIncrement;
-    reals[k] = RealOf(Output(old));
-  }
-  state = held;
+  TakeOutputs(reals, count, RealOf);
 }
 
 // The state after n steps of state x a + c is state x A + C, with A = a^n and
@@ -78,13 +84,7 @@ void SkipRandomReals(int count) {
 }
 
 void RandomNumerators(uint32_t* numerators, int count) {
-  uint64_t held = state;
-  for (int k = 0; k < count; ++k) {
-    const uint64_t old = held;
-    held = old * kMultiplier + kIncrement;
-    numerators[k] = NumeratorOf(Output(old));
-  }
-  state = held;
+  TakeOutputs(numerators, count, NumeratorOf);
 }
 
 }  // namespace platform

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 #include "platform/platform.h"
+#include "viewer/presentation/kept_texts.h"
 #include "viewer/presentation/macro_reader.h"
 #include "viewer/presentation/macros.h"
 
@@ -27,12 +27,8 @@ struct Move {
 constexpr std::size_t kLongestKeptText = 64;
 constexpr std::size_t kMostKeptMoves = 32;
 constexpr std::size_t kKeptFigures = 64;
-constexpr std::size_t kProbedSlots = 4;
 
-struct Figure {
-  const char* address = nullptr;
-  std::size_t length = 0;
-  std::array<char, kLongestKeptText> text{};
+struct Figure : KeptText<kLongestKeptText> {
   std::array<Move, kMostKeptMoves> moves{};
   std::size_t moveCount = 0;
   // The lines the moves draw from a pen at (0, 0), and where they leave it, when every point
@@ -42,7 +38,7 @@ struct Figure {
   platform::Point end;
 };
 
-std::array<Figure, kKeptFigures> figures;
+KeptTexts<Figure, kKeptFigures> figures;
 
 // Keeps a runaway pen within 16-bit coordinates.
 int Bounded(int coordinate) {
@@ -108,35 +104,9 @@ void PrepareLines(Figure& figure) {
   figure.end = pen;
 }
 
-std::size_t SlotOf(std::string_view text) {
-  const auto address = reinterpret_cast<std::uintptr_t>(text.data());
-  return ((address >> 3) ^ (address >> 11) ^ text.size()) % kKeptFigures;
-}
-
-// Whether the n bytes at a and b are the same: eight at a time, the last eight overlapping the
-// ones before, in place of a library call that costs more than the comparing for short texts.
-bool SameBytes(const char* a, const char* b, std::size_t n) {
-  if (n < 8) return std::memcmp(a, b, n) == 0;
-  const auto word = [](const char* at) {
-    uint64_t value = 0;
-    std::memcpy(&value, at, sizeof value);
-    return value;
-  };
-  for (std::size_t k = 0; k + 8 < n; k += 8) {
-    if (word(a + k) != word(b + k)) return false;
-  }
-  return word(a + n - 8) == word(b + n - 8);
-}
-
-bool Holds(const Figure& figure, std::string_view text) {
-  return figure.length == text.size() && figure.address != nullptr &&
-         SameBytes(figure.text.data(), text.data(), text.size());
-}
-
-// Reads the text into a slot: its home, or the free slot found near it; null, with nothing
-// kept, when its moves are too many to keep. Out of line: it runs once for each literal.
-[[gnu::noinline]] const Figure* KeepFigure(std::string_view text, Figure* freeSlot,
-                                           std::size_t home) {
+// Reads the text into a slot; null, with nothing kept, when its moves are too many to keep. Out
+// of line: it runs once for each literal.
+[[gnu::noinline]] const Figure* KeepFigure(std::string_view text) {
   std::array<Move, kMostKeptMoves> moves{};
   std::size_t moveCount = 0;
   bool fits = true;
@@ -146,31 +116,20 @@ bool Holds(const Figure& figure, std::string_view text) {
     return true;
   });
   if (!fits) return nullptr;
-  Figure& figure = freeSlot != nullptr ? *freeSlot : figures[home];
+  Figure& figure = figures.SlotFor(text);
   figure = Figure{};
   figure.moves = moves;
   figure.moveCount = moveCount;
   PrepareLines(figure);
-  figure.address = text.data();
-  figure.length = text.size();
-  std::copy(text.begin(), text.end(), figure.text.begin());
+  figure.KeepText(text);
   return &figure;
 }
 
 // The kept figure of the text, read now when it is not kept yet; null when it is too long to keep.
-// A figure is looked for in its home slot and the few after it, so that two figures used in turn
-// whose homes meet do not put each other out on every call; a new one takes the first free slot
-// there, or its home.
 const Figure* KeptFigure(std::string_view text) {
   if (text.size() > kLongestKeptText) return nullptr;
-  const std::size_t home = SlotOf(text);
-  Figure* freeSlot = nullptr;
-  for (std::size_t probe = 0; probe < kProbedSlots; ++probe) {
-    Figure& figure = figures[(home + probe) % kKeptFigures];
-    if (figure.address == text.data() && Holds(figure, text)) return &figure;
-    if (figure.address == nullptr && freeSlot == nullptr) freeSlot = &figure;
-  }
-  return KeepFigure(text, freeSlot, home);
+  if (const Figure* kept = figures.Find(text, [](const Figure&) { return true; })) return kept;
+  return KeepFigure(text);
 }
 
 }  // namespace

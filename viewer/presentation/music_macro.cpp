@@ -1,12 +1,11 @@
 // The music-macro language: notes of the current octave at the current tempo and length, with
 // the music state carried from one string to the next for the whole run.
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 
 #include "platform/platform.h"
+#include "viewer/presentation/kept_texts.h"
 #include "viewer/presentation/macro_reader.h"
 #include "viewer/presentation/macros.h"
 
@@ -145,29 +144,15 @@ void ReadTune(std::string_view text, MusicState& state, Assigned& assigned, Take
 constexpr std::size_t kLongestKeptText = 64;
 constexpr std::size_t kMostKeptNotes = 64;
 constexpr std::size_t kKeptTunes = 16;
-constexpr std::size_t kProbedSlots = 4;
 
-struct Tune {
-  const char* address = nullptr;
-  std::size_t length = 0;
-  std::array<char, kLongestKeptText> text{};
+struct Tune : KeptText<kLongestKeptText> {
   Assigned assigned;
   MusicState settled;  // at every note and after the string
   std::array<Sounding, kMostKeptNotes> notes{};
   std::size_t noteCount = 0;
 };
 
-std::array<Tune, kKeptTunes> tunes;
-
-std::size_t SlotOf(std::string_view text) {
-  const auto address = reinterpret_cast<std::uintptr_t>(text.data());
-  return ((address >> 3) ^ (address >> 11) ^ text.size()) % kKeptTunes;
-}
-
-bool Holds(const Tune& tune, std::string_view text) {
-  return tune.address != nullptr && tune.address == text.data() && tune.length == text.size() &&
-         std::memcmp(tune.text.data(), text.data(), text.size()) == 0;
-}
+KeptTexts<Tune, kKeptTunes> tunes;
 
 bool GivesTheSameNotes(const Tune& tune, const MusicState& now) {
   const MusicState& s = tune.settled;
@@ -178,25 +163,7 @@ bool GivesTheSameNotes(const Tune& tune, const MusicState& now) {
 }
 
 const Tune* FindTune(std::string_view text, const MusicState& now) {
-  const std::size_t home = SlotOf(text);
-  for (std::size_t probe = 0; probe < kProbedSlots; ++probe) {
-    const Tune& tune = tunes[(home + probe) % kKeptTunes];
-    if (Holds(tune, text) && GivesTheSameNotes(tune, now)) return &tune;
-  }
-  return nullptr;
-}
-
-// Keeps the tune in the first free slot from its home, or in its home.
-void Keep(const Tune& fresh) {
-  const std::size_t home = SlotOf({fresh.address, fresh.length});
-  for (std::size_t probe = 0; probe < kProbedSlots; ++probe) {
-    Tune& tune = tunes[(home + probe) % kKeptTunes];
-    if (tune.address == nullptr) {
-      tune = fresh;
-      return;
-    }
-  }
-  tunes[home] = fresh;
+  return tunes.Find(text, [&](const Tune& tune) { return GivesTheSameNotes(tune, now); });
 }
 
 // Plays the string from its text, the music state in place at every note, and reads its notes
@@ -215,9 +182,7 @@ bool ReadAndPlay(std::string_view text, Tune& fresh) {
   SetMusicState(state);
   if (fresh.noteCount == 0) fresh.settled = state;
   if (!keepable || !(state == fresh.settled)) return false;
-  fresh.address = text.data();
-  fresh.length = text.size();
-  std::copy(text.begin(), text.end(), fresh.text.begin());
+  fresh.KeepText(text);
   fresh.assigned = assigned;
   return true;
 }
@@ -269,7 +234,7 @@ void PlayMusicMacro(std::string_view text) {
   const Tune* tune = FindTune(text, CurrentMusicState());
   if (tune == nullptr) {
     Tune fresh;
-    if (ReadAndPlay(text, fresh)) Keep(fresh);
+    if (ReadAndPlay(text, fresh)) tunes.SlotFor(text) = fresh;
     return;
   }
   SetMusicState(tune->settled);
