@@ -362,6 +362,25 @@ TEST_F(PacingTest, ABarLeavesExactlyWhatItsTwoFilledBoxesLeave) {
   }
 }
 
+// Two of the stores the mixed-operation tests below put between the drawing they test: one
+// character in a text cell, and an image of eight by two pixels whose four planes' bytes of both
+// rows come from two random words.
+void WriteOneCell(int row, int column, int code, int colour) {
+  platform::TextLocate(row, column);
+  platform::TextSetColour(colour);
+  platform::TextWrite(std::string(1, static_cast<char>(code)));
+}
+
+void PutTwoRowImage(int x, int y, int wordA, int wordB) {
+  const uint16_t words[] = {8,
+                            2,
+                            static_cast<uint16_t>(wordA),
+                            static_cast<uint16_t>(wordB),
+                            static_cast<uint16_t>(wordB),
+                            static_cast<uint16_t>(wordA)};
+  platform::PutImage(x, y, words, std::size(words));
+}
+
 // The beam bars are drawn again in every step over whatever the step drew around them. Drawn as
 // bars or as their two boxes, a long run of bar draws (charges creeping up, falling back and
 // going past either end; bars moved, overlapping, taller or in other colours) mixed with every
@@ -443,9 +462,7 @@ TEST_F(PacingTest, BarsDrawnAgainAmidOtherDrawingLeaveWhatTheirBoxesLeave) {
         platform::Line(op.a, op.b, op.c, op.d, op.colour);
         break;
       case Kind::kText:
-        platform::TextLocate(op.a, op.b);
-        platform::TextSetColour(op.colour);
-        platform::TextWrite(std::string(1, static_cast<char>(op.c)));
+        WriteOneCell(op.a, op.b, op.c, op.colour);
         break;
       case Kind::kBox:
         platform::FilledBox(op.a, op.b, op.c, op.d, op.colour);
@@ -453,17 +470,9 @@ TEST_F(PacingTest, BarsDrawnAgainAmidOtherDrawingLeaveWhatTheirBoxesLeave) {
       case Kind::kCircle:
         platform::Circle(op.a, op.b, op.c, op.colour);
         break;
-      case Kind::kImage: {
-        // Eight by two pixels, the four planes' bytes of both rows from two random words.
-        const uint16_t words[] = {8,
-                                  2,
-                                  static_cast<uint16_t>(op.c),
-                                  static_cast<uint16_t>(op.d),
-                                  static_cast<uint16_t>(op.d),
-                                  static_cast<uint16_t>(op.c)};
-        platform::PutImage(op.a, op.b, words, std::size(words));
+      case Kind::kImage:
+        PutTwoRowImage(op.a, op.b, op.c, op.d);
         break;
-      }
       case Kind::kClear:
         platform::ScreenClear(op.colour);
         break;
@@ -652,9 +661,7 @@ TEST_F(PacingTest, FiguresDrawnAsPreparedLinesLeaveWhatTheirLinesLeave) {
         platform::Line(op.a, op.b, op.c, op.d, op.colour);
         break;
       case Kind::kText:
-        platform::TextLocate(op.a, op.b);
-        platform::TextSetColour(op.colour);
-        platform::TextWrite(std::string(1, static_cast<char>(op.c)));
+        WriteOneCell(op.a, op.b, op.c, op.colour);
         break;
       case Kind::kBar:
         platform::FilledBar(op.a, op.b, op.c, op.d, 12, (op.a + op.c) / 2, 11);
@@ -662,16 +669,9 @@ TEST_F(PacingTest, FiguresDrawnAsPreparedLinesLeaveWhatTheirLinesLeave) {
       case Kind::kCircle:
         platform::Circle(op.a, op.b, op.c, op.colour);
         break;
-      case Kind::kImage: {
-        const uint16_t words[] = {8,
-                                  2,
-                                  static_cast<uint16_t>(op.c),
-                                  static_cast<uint16_t>(op.d),
-                                  static_cast<uint16_t>(op.d),
-                                  static_cast<uint16_t>(op.c)};
-        platform::PutImage(op.a, op.b, words, std::size(words));
+      case Kind::kImage:
+        PutTwoRowImage(op.a, op.b, op.c, op.d);
         break;
-      }
       case Kind::kClear:
         platform::ScreenClear(op.colour);
         break;
