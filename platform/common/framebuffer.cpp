@@ -139,16 +139,25 @@ bool PixelRunsKept() {
   pacing::ChargeKeptDrawing(pacing::Work::kPoint, shown ? 1 : 0);
 }
 
-// Whether a store of the run falls in a text cell that is known: the run makes none known.
-bool AnyStoreInKnownCell(std::span<const PixelStore> stores) {
+// Whether the text cell of an on-screen point is known.
+[[gnu::always_inline]] inline bool InKnownCell(int x, int y) {
+  const int row = y / kCellHeight;
+  const int column = x / kCellWidth;
+  if (((internal::rowsWithKnownCells >> row) & 1) == 0) return false;
+  return (internal::knownColumns[row][column >> 6] >> (column & 63)) & 1;
+}
+
+// Sets the stores of a run with SetQuietPixel up to the first one that falls in a known text
+// cell, and gives how many it set: up to there a quiet pixel leaves what SetKeptPixel leaves.
+// Where no pixel going dark is kept in the phosphor.
+std::size_t SetQuietPixels(std::span<const PixelStore> stores) {
+  std::size_t set = 0;
   for (const PixelStore& store : stores) {
-    if (!internal::OnScreen(store.x, store.y)) continue;
-    const int row = store.y / kCellHeight;
-    const int column = store.x / kCellWidth;
-    if (((internal::rowsWithKnownCells >> row) & 1) == 0) continue;
-    if ((internal::knownColumns[row][column >> 6] >> (column & 63)) & 1) return true;
+    if (internal::OnScreen(store.x, store.y) && InKnownCell(store.x, store.y)) break;
+    SetQuietPixel(store.x, store.y, store.colour);
+    ++set;
   }
-  return false;
+  return set;
 }
 
 // The cell rows of the on-screen rows top..bottom.
@@ -159,10 +168,9 @@ uint32_t CellRowsOf(int top, int bottom) {
   return ((uint32_t{2} << lastRow) - 1) & ~((uint32_t{1} << firstRow) - 1);
 }
 
-template <void (*kSetPixel)(int, int, int)>
-void SetKeptPixels(std::span<const PixelStore> stores) {
-  for (const PixelStore& store : stores) kSetPixel(store.x, store.y, store.colour);
-  screen.current = Point{stores.back().x, stores.back().y};
+// Not expanded into SetPixels, whose quiet runs then need no registers saved for calls.
+[[gnu::noinline]] void SetKeptPixels(std::span<const PixelStore> stores) {
+  for (const PixelStore& store : stores) SetKeptPixel(store.x, store.y, store.colour);
 }
 
 // The points of a box, column by column from the left, each column from the top. Counted in 64
@@ -198,12 +206,10 @@ void RecolourKeptBox(int left, int top, int right, int bottom,
 void SetPixels(std::span<const PixelStore> stores) {
   if (!PixelRunsKept()) {
     for (const PixelStore& store : stores) SetPixel(store.x, store.y, store.colour);
-  } else if (stores.empty()) {
-    return;
-  } else if (internal::phosphorKept || AnyStoreInKnownCell(stores)) {
-    SetKeptPixels<SetKeptPixel>(stores);
-  } else {
-    SetKeptPixels<SetQuietPixel>(stores);
+  } else if (!stores.empty()) {
+    const std::size_t quiet = internal::phosphorKept ? 0 : SetQuietPixels(stores);
+    if (quiet < stores.size()) SetKeptPixels(stores.subspan(quiet));
+    screen.current = Point{stores.back().x, stores.back().y};
   }
 }
 

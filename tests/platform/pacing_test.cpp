@@ -1272,6 +1272,7 @@ TEST_F(PacingTest, PixelRunsLeaveWhatTheirSingleCallsLeave) {
        {{10, 100, 16}, {11, 100, 31}, {12, 100, -1}, {13, 100, -16}}},
       {"into known text cells and beside them",
        {{3, 20, 0}, {20, 17, 15}, {40, 20, 2}, {315, 310, 0}, {330, 310, 1}}},
+      {"into a known text cell after others, last", {{100, 100, 5}, {101, 100, 6}, {20, 20, 0}}},
       {"into cells under a bar", {{120, 372, 0}, {180, 373, 4}}},
       {"none", {}},
       {"the left picture's box", {}, true, 10, 250, 115, 350, leftPicture},
