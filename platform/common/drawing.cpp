@@ -679,44 +679,38 @@ bool ColumnInOnePass(const BarColumn& column, std::size_t count) {
   return lastBottom <= kMaxY;
 }
 
-// The charges of a column's known bars, held locally while only they charge: the clock takes
-// each bar's two charges in turn, as ChargeKeptDrawing adds them, and the counters take their
-// sums. Written back before anything else charges or reads the clock.
+// The charges of a column's known bars, held locally while only they charge, as counts: each
+// bar is charged for its box and for its fill, and the clock and the counters take the sums of
+// those charges at the end. Written back before anything else charges or reads the clock.
 class HeldBarCharges {
  public:
-  HeldBarCharges(int64_t width, int rows)
-      : rows_(rows),
-        boxUnits_(width * rows),
-        fastForward_(pacing::runClock.fastForward),
-        boxSeconds_(pacing::ChargedSeconds(pacing::Work::kFill, boxUnits_, fastForward_)),
-        clockSeconds_(pacing::runClock.clockSeconds) {}
+  HeldBarCharges(int64_t width, int rows) : rows_(rows), boxUnits_(width * rows) {}
   void Add(int fillWidth) {
-    clockSeconds_ += boxSeconds_;
-    clockSeconds_ +=
-        pacing::ChargedSeconds(pacing::Work::kFill, int64_t{fillWidth} * rows_, fastForward_);
     fillWidths_ += fillWidth;
     ++bars_;
   }
   void Finish() {
-    pacing::RunClock& run = pacing::runClock;
-    run.clockSeconds = clockSeconds_;
     if (bars_ == 0) return;
-    run.activity += 2 * bars_;
+    pacing::RunClock& run = pacing::runClock;
+    const auto bars = static_cast<int64_t>(bars_);
     // A unit of filling is one pixel.
-    run.pixelsWritten += static_cast<int64_t>(bars_) * boxUnits_ + fillWidths_ * rows_;
+    const int64_t fillUnits = fillWidths_ * rows_;
+    const int64_t perFillUnit =
+        pacing::kCosts[static_cast<int>(pacing::Work::kFill)].perUnitNanoseconds;
+    run.chargedNanoseconds[run.fastForward] +=
+        bars * (pacing::CostNanoseconds(pacing::Work::kFill, boxUnits_) +
+                pacing::CostNanoseconds(pacing::Work::kFill, 0)) +
+        fillUnits * perFillUnit;
+    run.activity += 2 * bars_;
+    run.pixelsWritten += bars * boxUnits_ + fillUnits;
     run.dirty = true;
     bars_ = 0;
     fillWidths_ = 0;
   }
-  // Takes the clock up again after something else has charged.
-  void Resume() { clockSeconds_ = pacing::runClock.clockSeconds; }
 
  private:
   int rows_;
   int64_t boxUnits_;
-  bool fastForward_;
-  double boxSeconds_;
-  double clockSeconds_;
   int64_t fillWidths_ = 0;  // of the bars held
   uint64_t bars_ = 0;
 };
@@ -791,7 +785,6 @@ void FilledBars(const BarColumn& column, std::span<const int16_t> fillOffsets) {
     if (k == fillOffsets.size()) break;
     held.Finish();
     FilledBarOf(column, k, fillOffsets[k]);
-    held.Resume();
     ++k;
   }
   held.Finish();

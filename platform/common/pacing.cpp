@@ -36,8 +36,8 @@ namespace {
 // particle steps 1.44 to 1.57 s); a missing torpedo shows in 26 frames, a launch in 5 to 12. The
 // pause count was 50 us, which made demo battle 3 (241 steps) 64 s and battle 4 (250) 87 s; at
 // 10 us they take 56 s and 76 s, of which the tones are 30 s each.
-// The costs themselves are in pacing.h (kCosts and kPauseSecondsPerCount), where the charge of a
-// drawing call is expanded in place.
+// The costs themselves are in pacing.h (kCosts and kPauseNanosecondsPerCount), where the charge of
+// a drawing call is expanded in place.
 constexpr double kFramesPerSecond = 60.0;
 // -------------------------------------------------------------------------------------------------
 
@@ -46,8 +46,8 @@ Mode mode = Mode::kModel;
 FrameObserver observer;
 uint8_t composed[internal::kPixelCount];
 
-void Advance(double seconds) {
-  state.clockSeconds += state.fastForward ? seconds * kFastForwardScale : seconds;
+void Advance(int64_t nanoseconds) {
+  state.chargedNanoseconds[state.fastForward] += nanoseconds;
 }
 
 double FrameTime(int64_t frame) {
@@ -56,13 +56,14 @@ double FrameTime(int64_t frame) {
 
 // Moves the frame schedule past the clock; true when a frame time was passed.
 bool PassFrameTimes() {
-  if (state.clockSeconds < FrameTime(state.nextFrame)) return false;
-  state.nextFrame = static_cast<int64_t>(std::floor(state.clockSeconds * kFramesPerSecond)) + 1;
+  const double now = VirtualSeconds();
+  if (now < FrameTime(state.nextFrame)) return false;
+  state.nextFrame = static_cast<int64_t>(std::floor(now * kFramesPerSecond)) + 1;
   return true;
 }
 
 void CatchUp() {
-  backend::WaitUntil(state.clockSeconds);
+  backend::WaitUntil(VirtualSeconds());
   state.fastForward = backend::FastForward();
 }
 
@@ -91,8 +92,25 @@ Mode CurrentMode() {
   return mode;
 }
 double VirtualSeconds() {
-  return state.clockSeconds;
+  // The phosphor asks for the clock at every pixel that goes dark: the sum is made once for each
+  // reading of the counts.
+  static int64_t nanosecondsSeen[2] = {0, 0};
+  static int64_t periodsSeen = 0;
+  static double seconds = 0;
+  const int64_t* const charged = state.chargedNanoseconds;
+  if (charged[0] != nanosecondsSeen[0] || charged[1] != nanosecondsSeen[1] ||
+      state.tonePeriods != periodsSeen) {
+    nanosecondsSeen[0] = charged[0];
+    nanosecondsSeen[1] = charged[1];
+    periodsSeen = state.tonePeriods;
+    // Every cost is a multiple of the divisor, so the tenth is exact.
+    const int64_t nanoseconds = charged[0] + charged[1] / kFastForwardDivisor;
+    seconds = static_cast<double>(nanoseconds) / 1e9 +
+              static_cast<double>(periodsSeen) * kTimerPeriodSeconds;
+  }
+  return seconds;
 }
+
 int64_t FramesPresented() {
   return state.framesPresented;
 }
@@ -114,7 +132,7 @@ void ResetClock() {
 void PresentFrame() {
   auto& screen = internal::screen;
   if (!screen.modeSelected || !internal::pixelsKept) return;
-  const double now = state.clockSeconds;
+  const double now = VirtualSeconds();
   bool glowShown = false;
   for (int i = 0; i < internal::kPixelCount; ++i) {
     const uint8_t lit = screen.pixels[i];
@@ -152,16 +170,17 @@ void Tone(int frequencyHz, int periods) {
   ++state.activity;
   if (periods <= 0) return;
   if (!internal::pixelsKept) {
-    backend::Tone(frequencyHz, periods, state.clockSeconds);
+    backend::Tone(frequencyHz, periods, VirtualSeconds());
     return;
   }
   PresentIfDrawn();
   state.fastForward = backend::FastForward();
   const int sounded = state.fastForward ? 1 : periods;
   // Fast-forward is silent: its shortened tones keep the clock's pace but are not scheduled.
-  if (!state.fastForward) tone_schedule::Add(frequencyHz, sounded, state.clockSeconds);
-  backend::Tone(frequencyHz, sounded, state.clockSeconds);
-  state.clockSeconds += sounded * kTimerPeriodSeconds;
+  const double now = VirtualSeconds();
+  if (!state.fastForward) tone_schedule::Add(frequencyHz, sounded, now);
+  backend::Tone(frequencyHz, sounded, now);
+  state.tonePeriods += sounded;
   if (mode == Mode::kModel) {
     PassFrameTimes();
     CatchUp();
@@ -172,7 +191,7 @@ void Pause(int counts) {
   ++state.activity;
   if (counts <= 0 || !internal::pixelsKept) return;
   PresentIfDrawn();
-  Advance(counts * kPauseSecondsPerCount);
+  Advance(counts * kPauseNanosecondsPerCount);
   if (mode == Mode::kModel) {
     PassFrameTimes();
     CatchUp();

@@ -183,6 +183,21 @@ TEST_F(PacingTest, FastForwardRunsTheClockTenTimesFasterAndCutsTonesToOnePeriod)
   EXPECT_NEAR(drawingCost(), normal / 10, normal * 1e-9);
 }
 
+// A million points of 57 us each are 57 s on the clock, not 57 s and the rounding of a million
+// additions; the tones' periods join them once.
+TEST_F(PacingTest, TheClockIsTheExactSumOfItsChargesHoweverManyThereAre) {
+  pacing::SetMode(pacing::Mode::kOff);
+  pacing::ResetClock();
+  const auto& point = pacing::kCosts[static_cast<int>(pacing::Work::kPoint)];
+  const int64_t pointsNanoseconds =
+      1'000'000 * (point.perCallNanoseconds + point.perUnitNanoseconds);
+  for (int i = 0; i < 1'000'000; ++i) platform::SetPixel(i % 640, 100, 1 + i % 15);
+  const double pointsSeconds = static_cast<double>(pointsNanoseconds) / 1e9;
+  EXPECT_EQ(pacing::VirtualSeconds(), pointsSeconds);
+  platform::ToneSound(440, 3);
+  EXPECT_EQ(pacing::VirtualSeconds(), pointsSeconds + 3 * platform::kTimerPeriodSeconds);
+}
+
 TEST_F(PacingTest, AKeyWaitShowsEverythingDrawnAndNotWhatWasErased) {
   ASSERT_TRUE(headless::SetKeyScript("x"));
   platform::SetPixel(3, 4, 9);
