@@ -131,8 +131,8 @@ bool PixelRunsKept() {
 
 // SetKeptPixel where no store of the run falls in a known text cell and no pixel going dark is
 // kept in the phosphor: the store alone. A run of these makes no call, so the compiler keeps the
-// charges' counters and the screen's settings in registers from one pixel to the next instead of
-// storing and loading them again around every call.
+// activity and pixel counts and the screen's settings in registers from one pixel to the next
+// instead of storing and loading them again around every call.
 [[gnu::always_inline]] inline void SetQuietPixel(int x, int y, int colour) {
   const bool shown = internal::OnScreen(x, y);
   if (shown) screen.pixels[y * kScreenWidth + x] = internal::AttributeOf(colour);
