@@ -7,6 +7,7 @@
 // platform/backend.h and are not for the viewer.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -112,6 +113,22 @@ void ScreenClear(int colour);
 void SetPixel(int x, int y, int colour);
 // Colour of a pixel; 0 outside the screen.
 int GetPixel(int x, int y);
+
+// SetPixel(x, y, colour) of each store in turn: the same pixels, phosphor, text cells, current
+// point and charges, in the same order. For the pixels of one step of an effect.
+struct PixelStore {
+  int x = 0;
+  int y = 0;
+  int colour = 0;
+};
+void SetPixels(std::span<const PixelStore> stores);
+// Recolours the box left..right, top..bottom (a box with left > right or top > bottom is empty)
+// column by column from the left, each column from the top: GetPixel(x, y) gives c, and unless
+// newColours[c] is kKeepColour, SetPixel(x, y, newColours[c]) follows. The same pixels, phosphor,
+// text cells, current point and charges as those calls.
+constexpr int kKeepColour = -1;
+void RecolourBox(int left, int top, int right, int bottom,
+                 const std::array<int, kAttributeCount>& newColours);
 
 // The current point of the drawing macros: set by SetPixel and by the macro moves.
 struct Point {

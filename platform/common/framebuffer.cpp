@@ -1,6 +1,7 @@
 // The screen's state: pixels, palette, graphics mode and the current point.
 #include "platform/common/framebuffer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/backend.h"
@@ -108,6 +109,122 @@ void SetPixel(int x, int y, int colour) {
 
 int GetPixel(int x, int y) {
   return internal::pixelsKept && internal::OnScreen(x, y) ? screen.pixels[y * kScreenWidth + x] : 0;
+}
+
+namespace {
+
+// Whether a run of SetPixel calls can be made without their checks: pixels are kept, so each one
+// stores, and no frame can fall due between two of them, so none needs the frame check.
+// Otherwise the run is made of SetPixel calls.
+bool PixelRunsKept() {
+  return internal::pixelsKept && !pacing::framesPaced && !internal::passingOver;
+}
+
+// SetPixel within such a run, but for the current point: the run sets it once, to its last
+// point. (Copied pixel by pixel it is read back as one word from the two that the caller just
+// stored, which costs a stall on every pixel.)
+[[gnu::always_inline]] inline void SetKeptPixel(int x, int y, int colour) {
+  const bool shown = internal::OnScreen(x, y);
+  if (shown) internal::StorePixel(x, y, internal::AttributeOf(colour));
+  pacing::ChargeKeptDrawing(pacing::Work::kPoint, shown ? 1 : 0);
+}
+
+// SetKeptPixel where no store of the run falls in a known text cell and no pixel going dark is
+// kept in the phosphor: the store alone. A run of these makes no call, so the compiler keeps the
+// activity and pixel counts and the screen's settings in registers from one pixel to the next
+// instead of storing and loading them again around every call.
+[[gnu::always_inline]] inline void SetQuietPixel(int x, int y, int colour) {
+  const bool shown = internal::OnScreen(x, y);
+  if (shown) screen.pixels[y * kScreenWidth + x] = internal::AttributeOf(colour);
+  pacing::ChargeKeptDrawing(pacing::Work::kPoint, shown ? 1 : 0);
+}
+
+// Whether the text cell of an on-screen point is known.
+[[gnu::always_inline]] inline bool InKnownCell(int x, int y) {
+  const int row = y / kCellHeight;
+  const int column = x / kCellWidth;
+  if (((internal::rowsWithKnownCells >> row) & 1) == 0) return false;
+  return (internal::knownColumns[row][column >> 6] >> (column & 63)) & 1;
+}
+
+// Sets the stores of a run with SetQuietPixel up to the first one that falls in a known text
+// cell, and gives how many it set: up to there a quiet pixel leaves what SetKeptPixel leaves.
+// Where no pixel going dark is kept in the phosphor.
+std::size_t SetQuietPixels(std::span<const PixelStore> stores) {
+  std::size_t set = 0;
+  for (const PixelStore& store : stores) {
+    if (internal::OnScreen(store.x, store.y) && InKnownCell(store.x, store.y)) break;
+    SetQuietPixel(store.x, store.y, store.colour);
+    ++set;
+  }
+  return set;
+}
+
+// The cell rows of the on-screen rows top..bottom.
+uint32_t CellRowsOf(int top, int bottom) {
+  if (top > kScreenHeight - 1 || bottom < 0 || top > bottom) return 0;
+  const int firstRow = std::max(top, 0) / kCellHeight;
+  const int lastRow = std::min(bottom, kScreenHeight - 1) / kCellHeight;
+  return ((uint32_t{2} << lastRow) - 1) & ~((uint32_t{1} << firstRow) - 1);
+}
+
+// Not expanded into SetPixels, whose quiet runs then need no registers saved for calls.
+[[gnu::noinline]] void SetKeptPixels(std::span<const PixelStore> stores) {
+  for (const PixelStore& store : stores) SetKeptPixel(store.x, store.y, store.colour);
+}
+
+// The points of a box, column by column from the left, each column from the top. Counted in 64
+// bits, so that a box reaching to the int limit ends.
+template <typename Visit>
+void ForEachBoxPoint(int left, int top, int right, int bottom, Visit visit) {
+  for (int64_t x = left; x <= right; ++x) {
+    for (int64_t y = top; y <= bottom; ++y) visit(static_cast<int>(x), static_cast<int>(y));
+  }
+}
+
+// Each pixel is read once, before the box stores into it: the framebuffer holds what GetPixel
+// gives.
+template <void (*kSetPixel)(int, int, int)>
+void RecolourKeptBox(int left, int top, int right, int bottom,
+                     const std::array<int, kAttributeCount>& newColours) {
+  bool stored = false;
+  Point last;
+  ForEachBoxPoint(left, top, right, bottom, [&](int x, int y) {
+    const bool shown = internal::OnScreen(x, y);
+    const uint8_t was = shown ? screen.pixels[y * kScreenWidth + x] : 0;
+    const int colour = newColours[was];
+    if (colour == kKeepColour) return;
+    kSetPixel(x, y, colour);
+    last = Point{x, y};
+    stored = true;
+  });
+  if (stored) screen.current = last;
+}
+
+}  // namespace
+
+void SetPixels(std::span<const PixelStore> stores) {
+  if (!PixelRunsKept()) {
+    for (const PixelStore& store : stores) SetPixel(store.x, store.y, store.colour);
+  } else if (!stores.empty()) {
+    const std::size_t quiet = internal::phosphorKept ? 0 : SetQuietPixels(stores);
+    if (quiet < stores.size()) SetKeptPixels(stores.subspan(quiet));
+    screen.current = Point{stores.back().x, stores.back().y};
+  }
+}
+
+void RecolourBox(int left, int top, int right, int bottom,
+                 const std::array<int, kAttributeCount>& newColours) {
+  if (!PixelRunsKept()) {
+    ForEachBoxPoint(left, top, right, bottom, [&newColours](int x, int y) {
+      const int colour = newColours[static_cast<std::size_t>(GetPixel(x, y))];
+      if (colour != kKeepColour) SetPixel(x, y, colour);
+    });
+  } else if (internal::phosphorKept || (CellRowsOf(top, bottom) & internal::rowsWithKnownCells)) {
+    RecolourKeptBox<SetKeptPixel>(left, top, right, bottom, newColours);
+  } else {
+    RecolourKeptBox<SetQuietPixel>(left, top, right, bottom, newColours);
+  }
 }
 
 Point CurrentPoint() {

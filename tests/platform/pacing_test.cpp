@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -1200,6 +1201,213 @@ TEST_F(PacingTest, AColumnFarOffTheScreenOnlyCharges) {
     EXPECT_EQ(drawn.pixelsWritten, offScreen.pixelsWritten);
   }
   pacing::SetMode(pacing::Mode::kModel);
+}
+
+// Runs of single pixels (SetPixels, RecolourBox) against the SetPixel and GetPixel calls they
+// stand for: the same pixels, phosphor, text cells and their change counts, current point, clock,
+// counts and frames, with the pacing model (a frame may fall due inside the run) and without, with
+// a frame observer (the phosphor kept) and without, with pixels kept and not, and while drawing
+// is passed over.
+struct PixelRunSetting {
+  pacing::Mode mode;
+  bool observed;
+  double frameWithin;  // how far ahead the next frame time is when the run starts
+  bool kept;
+  bool passOver;
+};
+
+struct PixelRunOutcome {
+  std::vector<uint8_t> pixels, glow;
+  std::vector<double> darkSince;
+  std::vector<uint16_t> textKeys;
+  std::vector<uint64_t> rowKeyChanges;  // how far each row's count moved in the run
+  uint64_t barEpochMoves;
+  platform::Point current;
+  double seconds;
+  int64_t pixelsWritten, framesPresented, framesDuringRun;
+  uint64_t activity;
+  std::vector<Frame> frames;
+};
+
+// Every colour in stripes of 40 pixels a side, so that any run meets lit and dark pixels of
+// every colour; known text cells at the top (in the particles' strip) and in the picture rows;
+// cells under a bar.
+void DrawPixelRunScene() {
+  for (int k = 0; k < 16; ++k) platform::FilledBox(40 * k, 0, 40 * k + 39, 479, k);
+  for (int k = 0; k < 12; ++k) platform::FilledBox(0, 40 * k, 639, 40 * k + 3, 15 - k);
+  platform::TextSetColour(14);
+  platform::TextLocate(2, 1);
+  platform::TextWrite("ABCD");
+  platform::TextLocate(20, 40);
+  platform::TextWrite("XY");
+  platform::FilledBar(100, 372, 201, 373, 12, 150, 11);
+  platform::FilledBar(100, 372, 201, 373, 12, 151, 11);
+}
+
+TEST_F(PacingTest, PixelRunsLeaveWhatTheirSingleCallsLeave) {
+  using platform::PixelStore;
+  struct Run {
+    const char* what;
+    std::vector<PixelStore> stores;  // for SetPixels
+    bool box = false;                // RecolourBox instead
+    int left = 0, top = 0, right = 0, bottom = 0;
+    std::array<int, platform::kAttributeCount> colours{};
+  };
+  // A step of twenty particles about (300, 100): each erased where it stood, then drawn further
+  // on, over each other's pixels.
+  std::vector<PixelStore> particles;
+  for (int k = 0; k < 20; ++k) {
+    const int x = 300 + (k % 5) * 3, y = 100 + (k % 4) * 2;
+    particles.push_back({x, y, 0});
+    particles.push_back({x + 3, y + 2, 15});
+  }
+  const int keep = platform::kKeepColour;
+  const std::array<int, 16> keepAll = {keep, keep, keep, keep, keep, keep, keep, keep,
+                                       keep, keep, keep, keep, keep, keep, keep, keep};
+  std::array<int, 16> leftPicture = keepAll;  // as the combat screen moves the left picture
+  for (int c = 1; c <= 5; ++c) leftPicture[static_cast<std::size_t>(c)] = c + 5;
+  for (int c = 6; c <= 11; ++c) leftPicture[static_cast<std::size_t>(c)] = 0;
+  std::array<int, 16> everyOther{};  // 0 too is set, so that points off the screen are set
+  for (int c = 0; c < 16; ++c) everyOther[static_cast<std::size_t>(c)] = c % 2 == 0 ? 31 - c : keep;
+  const std::array<int, 16> allDark{};
+  const std::vector<Run> runs = {
+      {"a particle step", particles},
+      {"drawn then erased, erased then drawn, on one pixel",
+       {{50, 60, 15}, {50, 60, 0}, {51, 60, 0}, {51, 60, 15}, {52, 60, 7}, {52, 60, 7}}},
+      {"off every edge, the last one off too",
+       {{-1, 5, 3},
+        {640, 5, 3},
+        {5, -1, 3},
+        {5, 480, 3},
+        {INT_MIN, INT_MAX, 0},
+        {639, 479, 4},
+        {0, 0, 0},
+        {700, -20, 9}}},
+      {"colours by their low four bits",
+       {{10, 100, 16}, {11, 100, 31}, {12, 100, -1}, {13, 100, -16}}},
+      {"into known text cells and beside them",
+       {{3, 20, 0}, {20, 17, 15}, {40, 20, 2}, {315, 310, 0}, {330, 310, 1}}},
+      {"into a known text cell after others, last", {{100, 100, 5}, {101, 100, 6}, {20, 20, 0}}},
+      {"into cells under a bar", {{120, 372, 0}, {180, 373, 4}}},
+      {"none", {}},
+      {"the left picture's box", {}, true, 10, 250, 115, 350, leftPicture},
+      {"a box over the stripes and the text rows", {}, true, 0, 0, 200, 40, everyOther},
+      {"a box over known cells in its last row only", {}, true, 300, 290, 340, 304, everyOther},
+      {"a box darkened where no text is known", {}, true, 200, 100, 300, 140, allDark},
+      {"a box off the corner", {}, true, -3, 470, 5, 490, everyOther},
+      {"a box off the screen", {}, true, 650, -10, 660, -1, everyOther},
+      {"a box that keeps everything", {}, true, 0, 0, 50, 50, keepAll},
+      {"an empty box", {}, true, 20, 20, 10, 30, everyOther},
+  };
+  const auto drawUntilFrameTimeWithin = [](double seconds) {
+    for (;;) {
+      const double now = pacing::VirtualSeconds();
+      if (std::floor(now * 60 + 1) / 60 - now < seconds) return;
+      platform::SetPixel(639, 0, 5);
+    }
+  };
+  const auto drawRun = [](const Run& run, bool asRun) {
+    if (!run.box && asRun) {
+      platform::SetPixels(run.stores);
+    } else if (!run.box) {
+      for (const PixelStore& store : run.stores) platform::SetPixel(store.x, store.y, store.colour);
+    } else if (asRun) {
+      platform::RecolourBox(run.left, run.top, run.right, run.bottom, run.colours);
+    } else {
+      for (int x = run.left; x <= run.right; ++x) {
+        for (int y = run.top; y <= run.bottom; ++y) {
+          const int colour = run.colours[static_cast<std::size_t>(platform::GetPixel(x, y))];
+          if (colour != platform::kKeepColour) platform::SetPixel(x, y, colour);
+        }
+      }
+    }
+  };
+  const auto replay = [&](const Run& run, const PixelRunSetting& setting, bool asRun) {
+    namespace internal = platform::internal;
+    platform::PlatformStartRun();
+    pacing::SetMode(setting.mode);
+    if (!setting.observed) pacing::SetFrameObserver({});
+    platform::ScreenSelectMode();
+    DrawPixelRunScene();
+    drawUntilFrameTimeWithin(setting.frameWithin);
+    if (!setting.kept) platform::SetPixelsKept(false);
+    platform::SetCurrentPoint({7, 9});  // the current point before the run
+    frames.clear();
+    const std::vector<uint64_t> changesBefore(std::begin(internal::rowKeyChanges),
+                                              std::end(internal::rowKeyChanges));
+    const uint64_t epochBefore = internal::barEpoch;
+    const int64_t framesBefore = pacing::FramesPresented();
+    platform::PassOverDrawing(setting.passOver);
+    drawRun(run, asRun);
+    platform::PassOverDrawing(false);
+    PixelRunOutcome outcome{
+        {internal::screen.pixels, internal::screen.pixels + internal::kPixelCount},
+        {internal::screen.glow, internal::screen.glow + internal::kPixelCount},
+        {internal::screen.darkSince, internal::screen.darkSince + internal::kPixelCount},
+        KnownText(),
+        {},
+        internal::barEpoch - epochBefore,
+        platform::CurrentPoint(),
+        pacing::VirtualSeconds(),
+        pacing::PixelsWritten(),
+        pacing::FramesPresented(),
+        pacing::FramesPresented() - framesBefore,
+        pacing::ActivityCount(),
+        {}};
+    for (int row = 0; row < platform::kTextRows; ++row) {
+      outcome.rowKeyChanges.push_back(internal::rowKeyChanges[row] -
+                                      changesBefore[static_cast<std::size_t>(row)]);
+    }
+    pacing::PresentFrame();
+    outcome.frames = frames;
+    platform::SetPixelsKept(true);
+    SetUp();  // the observer back, for the next replay
+    return outcome;
+  };
+  std::vector<PixelRunSetting> settings;
+  for (const pacing::Mode mode : {pacing::Mode::kModel, pacing::Mode::kOff}) {
+    for (const bool observed : {true, false}) {
+      // A frame time 20 us ahead (the run's first pixels pass it) and one 10 ms ahead.
+      for (const double frameWithin : {20e-6, 10e-3}) {
+        for (const bool kept : {true, false})
+          settings.push_back({mode, observed, frameWithin, kept, false});
+      }
+    }
+  }
+  settings.push_back({pacing::Mode::kOff, false, 10e-3, true, true});
+  for (const Run& run : runs) {
+    for (const PixelRunSetting& setting : settings) {
+      SCOPED_TRACE(testing::Message()
+                   << run.what << ", mode " << static_cast<int>(setting.mode)
+                   << (setting.observed ? ", observed" : "") << ", frame within "
+                   << setting.frameWithin << (setting.kept ? "" : ", pixels not kept")
+                   << (setting.passOver ? ", passed over" : ""));
+      const PixelRunOutcome calls = replay(run, setting, false);
+      const PixelRunOutcome asRun = replay(run, setting, true);
+      if (setting.mode == pacing::Mode::kModel && setting.frameWithin < 1e-3 && setting.kept &&
+          std::string(run.what) == "a particle step") {
+        ASSERT_GE(calls.framesDuringRun, 1);  // a frame falls due inside the run
+      }
+      EXPECT_TRUE(calls.pixels == asRun.pixels);
+      EXPECT_TRUE(calls.glow == asRun.glow);
+      EXPECT_TRUE(calls.darkSince == asRun.darkSince);
+      EXPECT_TRUE(calls.textKeys == asRun.textKeys);
+      EXPECT_TRUE(calls.rowKeyChanges == asRun.rowKeyChanges);
+      EXPECT_EQ(calls.barEpochMoves, asRun.barEpochMoves);
+      EXPECT_EQ(calls.current.x, asRun.current.x);
+      EXPECT_EQ(calls.current.y, asRun.current.y);
+      EXPECT_EQ(calls.seconds, asRun.seconds);
+      EXPECT_EQ(calls.pixelsWritten, asRun.pixelsWritten);
+      EXPECT_EQ(calls.framesPresented, asRun.framesPresented);
+      EXPECT_EQ(calls.framesDuringRun, asRun.framesDuringRun);
+      EXPECT_EQ(calls.activity, asRun.activity);
+      ASSERT_EQ(calls.frames.size(), asRun.frames.size());
+      for (std::size_t i = 0; i < calls.frames.size(); ++i) {
+        EXPECT_TRUE(calls.frames[i].attributes == asRun.frames[i].attributes) << i;
+        EXPECT_EQ(calls.frames[i].seconds, asRun.frames[i].seconds) << i;
+      }
+    }
+  }
 }
 
 }  // namespace

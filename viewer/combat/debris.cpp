@@ -75,6 +75,7 @@ void DrawShipDebris(Side side) {
   std::array<uint8_t, 80> living{};
   for (std::size_t k = 0; k < living.size(); ++k) living[k] = static_cast<uint8_t>(k);
   int alive = 80;
+  StepPixels<80> pixels;
   for (int t = 1; t <= 500; ++t) {
     if (drawn) {
       platform::AnimationStep();
@@ -85,9 +86,11 @@ void DrawShipDebris(Side side) {
     for (int k = 0; k < alive; ++k) {
       const std::size_t number = living[static_cast<std::size_t>(k)];
       Particle& p = particles[number];
-      const bool lives = MoveParticle(p, drawn);
-      if (lives && drawn) platform::SetPixel(p.px, p.py, 15);
+      if (drawn) pixels.Erase(p);
+      const bool lives = MoveParticle(p);
+      if (lives && drawn) pixels.Draw(p);
       if (watched) {
+        pixels.Set();  // the particle's pixels come before its draws
         if (run.Draw(1, 100) > 80) p.vx = static_cast<i16>(p.vx + 1);
         if (run.Draw(1, 100) < 30) p.vx = static_cast<i16>(p.vx - 1);
         if (run.Draw(1, 100) > 80) p.vy = static_cast<i16>(p.vy + 1);
@@ -101,6 +104,7 @@ void DrawShipDebris(Side side) {
       }
       if (lives) living[static_cast<std::size_t>(kept++)] = static_cast<uint8_t>(number);
     }
+    pixels.Set();
     alive = kept;
   }
   run.Skip(4 * turns);

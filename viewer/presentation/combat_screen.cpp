@@ -1,5 +1,6 @@
 #include "viewer/presentation/combat_screen.h"
 
+#include <array>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -35,22 +36,13 @@ void WriteNameLine(int row, int column, const Name20& name) {
 // nothing to recolour, and nothing else depends on what it reads.
 void RemapPictureAreas() {
   if (!platform::PixelsKept()) return;
-  for (int x = 330; x <= 435; ++x) {
-    for (int y = 250; y <= 350; ++y) {
-      const int c = platform::GetPixel(x, y);
-      if (c >= 6 && c <= 11) platform::SetPixel(x, y, 0);
-    }
-  }
-  for (int x = 10; x <= 115; ++x) {
-    for (int y = 250; y <= 350; ++y) {
-      const int c = platform::GetPixel(x, y);
-      if (c >= 1 && c <= 5) {
-        platform::SetPixel(x, y, c + 5);
-      } else if (c >= 6 && c <= 11) {
-        platform::SetPixel(x, y, 0);
-      }
-    }
-  }
+  constexpr int keep = platform::kKeepColour;
+  constexpr std::array<int, platform::kAttributeCount> kRightColours = {
+      keep, keep, keep, keep, keep, keep, 0, 0, 0, 0, 0, 0, keep, keep, keep, keep};
+  constexpr std::array<int, platform::kAttributeCount> kLeftColours = {
+      keep, 6, 7, 8, 9, 10, 0, 0, 0, 0, 0, 0, keep, keep, keep, keep};
+  platform::RecolourBox(330, 250, 435, 350, kRightColours);
+  platform::RecolourBox(10, 250, 115, 350, kLeftColours);
 }
 
 void WriteLabels() {

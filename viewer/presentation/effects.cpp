@@ -39,16 +39,19 @@ void DrawExplosion(i16 x, i16 y) {
   std::array<uint8_t, 20> living{};
   for (std::size_t k = 0; k < living.size(); ++k) living[k] = static_cast<uint8_t>(k);
   int alive = 20;
+  StepPixels<20> pixels;
   for (int t = 1; t <= 200; ++t) {
     platform::AnimationStep();
     int kept = 0;
     for (int k = 0; k < alive; ++k) {
       const std::size_t number = living[static_cast<std::size_t>(k)];
       Particle& p = particles[number];
+      pixels.Erase(p);
       if (!MoveParticle(p)) continue;
-      if (t < 200) platform::SetPixel(p.px, p.py, 15);
+      if (t < 200) pixels.Draw(p);
       living[static_cast<std::size_t>(kept++)] = static_cast<uint8_t>(number);
     }
+    pixels.Set();
     alive = kept;
   }
 }

@@ -2,8 +2,11 @@
 // source.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 
 #include "platform/platform.h"
 #include "viewer/core/battle_record.h"
@@ -45,16 +48,38 @@ struct Particle {
   i16 vy = 0;
 };
 
-// Moves a live particle one step: it is erased where it stood (unless `draw` is false), and dies
-// when it leaves the inside of the strip (2..638, 2..198). Returns whether it still lives. Made
-// for every particle in every turn of an effect, so it is expanded where it is called.
-inline bool MoveParticle(Particle& p, bool draw = true) {
-  if (draw) platform::SetPixel(p.px, p.py, 0);
+// Moves a live particle one step; it dies when it leaves the inside of the strip (2..638,
+// 2..198). Returns whether it still lives. Made for every particle in every turn of an effect,
+// so it is expanded where it is called.
+inline bool MoveParticle(Particle& p) {
   p.px = static_cast<i16>(p.px + p.vx);
   p.py = static_cast<i16>(p.py + p.vy);
   if (p.py < 2 || p.py > 198) p.px = kDeadParticle;
   if (p.px < 2 || p.px > 638) p.px = kDeadParticle;
   return p.px != kDeadParticle;
 }
+
+// The pixels of a step of an effect's particles: each particle is erased where it stood before
+// it moves, and drawn where it lives after. They are gathered in the order of their SetPixel
+// calls and set together by Set(), which the step calls before anything else can come between.
+template <std::size_t kParticles>
+class StepPixels {
+ public:
+  void Erase(const Particle& p) { Add(p, 0); }
+  void Draw(const Particle& p) { Add(p, 15); }
+  void Set() {
+    if (count_ == 0) return;
+    platform::SetPixels(std::span(stores_.data(), count_));
+    count_ = 0;
+  }
+
+ private:
+  void Add(const Particle& p, int colour) {
+    if (count_ == stores_.size()) Set();  // never in a step of kParticles: two pixels each
+    stores_[count_++] = platform::PixelStore{p.px, p.py, colour};
+  }
+  std::array<platform::PixelStore, 2 * kParticles> stores_{};
+  std::size_t count_ = 0;
+};
 
 }  // namespace zem
