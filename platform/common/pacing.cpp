@@ -92,23 +92,20 @@ Mode CurrentMode() {
   return mode;
 }
 double VirtualSeconds() {
-  // The phosphor asks for the clock at every pixel that goes dark: the sum is made once for each
-  // reading of the counts.
+  // The phosphor asks for the clock at every pixel that goes dark, and a tune at each of its
+  // tones, between which only the periods move: the nanoseconds are turned into seconds once for
+  // each reading of their counts.
   static int64_t nanosecondsSeen[2] = {0, 0};
-  static int64_t periodsSeen = 0;
-  static double seconds = 0;
+  static double chargedSeconds = 0;
   const int64_t* const charged = state.chargedNanoseconds;
-  if (charged[0] != nanosecondsSeen[0] || charged[1] != nanosecondsSeen[1] ||
-      state.tonePeriods != periodsSeen) {
+  if (charged[0] != nanosecondsSeen[0] || charged[1] != nanosecondsSeen[1]) {
     nanosecondsSeen[0] = charged[0];
     nanosecondsSeen[1] = charged[1];
-    periodsSeen = state.tonePeriods;
     // Every cost is a multiple of the divisor, so the tenth is exact.
     const int64_t nanoseconds = charged[0] + charged[1] / kFastForwardDivisor;
-    seconds = static_cast<double>(nanoseconds) / 1e9 +
-              static_cast<double>(periodsSeen) * kTimerPeriodSeconds;
+    chargedSeconds = static_cast<double>(nanoseconds) / 1e9;
   }
-  return seconds;
+  return chargedSeconds + static_cast<double>(state.tonePeriods) * kTimerPeriodSeconds;
 }
 
 int64_t FramesPresented() {
