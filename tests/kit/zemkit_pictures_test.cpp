@@ -112,6 +112,15 @@ void WritePngWithAHugeChunk(const std::string& path, const std::string& goodPath
   WriteText(path, bytes);
 }
 
+// The same chunk's header as the last bytes of a file, but for one byte of its data.
+void WritePngEndingInAHugeChunkHeader(const std::string& path, const std::string& goodPath) {
+  const kit::Bytes good = ReadFileBytes(goodPath);
+  const std::size_t afterHeader = 8 + 12 + 13;
+  std::string bytes(good.begin(), good.begin() + afterHeader);
+  bytes += "sssssPLTE";
+  WriteText(path, bytes);
+}
+
 TEST(ZemkitPictures, PngsThatCannotBePicturesAreRefusedNamingTheFile) {
   zemtest::ScratchRun run;
   WriteIndexedPng(run.Path("wide.png"), Image(105, 10, 6, [](int, int) { return 1; }));
@@ -122,6 +131,7 @@ TEST(ZemkitPictures, PngsThatCannotBePicturesAreRefusedNamingTheFile) {
   WriteText(run.Path("broken.png"), "\x89PNG\r\n\x1a\n and then nothing sensible");
   WriteIndexedPng(run.Path("good.png"), Image(4, 4, 6, [](int, int) { return 3; }));
   WritePngWithAHugeChunk(run.Path("huge-chunk.png"), run.Path("good.png"));
+  WritePngEndingInAHugeChunkHeader(run.Path("huge-chunk-header.png"), run.Path("good.png"));
   struct Case {
     std::string file;
     std::string message;
@@ -133,6 +143,8 @@ TEST(ZemkitPictures, PngsThatCannotBePicturesAreRefusedNamingTheFile) {
       {"grey.png", "grey.png: not an indexed (palette) PNG"},
       {"broken.png", "broken.png: broken PNG"},
       {"huge-chunk.png", "huge-chunk.png: broken PNG: a chunk claims 1936946035 bytes, but only"},
+      {"huge-chunk-header.png",
+       "huge-chunk-header.png: broken PNG: a chunk claims 1936946035 bytes, but only 1 follow it"},
       {"missing.png", "missing.png: cannot be read"},
   };
   for (const auto& c : cases) {

@@ -73,25 +73,29 @@ bool ReadRows(PngState* s, png_bytepp rows) {
 }
 
 // The reader allocates a whole ancillary chunk (a suggested palette, say) from the length its
-// header claims, before it reads a byte of it. The file is all in memory, so a chunk that claims
-// more than the file still holds is corrupt: it is refused here, before anything is allocated
-// for it. Checking stops at the end chunk or where too little is left for a chunk header; what
-// lies beyond is the reader's to judge.
+// header claims, as soon as it has read that header (the length and the type), before it reads a
+// byte of the chunk. The file is all in memory, so a chunk that claims more than the file still
+// holds after its header is corrupt: it is refused here, before anything is allocated for it,
+// also when the file ends right after the header. Checking stops at the end chunk, or where too
+// little is left for a header or for a chunk's checksum; what lies beyond is the reader's to
+// judge, and it allocates no more than the file holds.
 void RefuseChunksPastTheEnd(const uint8_t* data, std::size_t size, const std::string& source) {
   constexpr std::size_t kSignatureBytes = 8;
-  constexpr std::size_t kFrameBytes = 12;  // length, type and checksum around the chunk's data
+  constexpr std::size_t kHeaderBytes = 8;    // the length and the type
+  constexpr std::size_t kChecksumBytes = 4;  // after the chunk's data
   std::size_t position = kSignatureBytes;
-  while (size - position >= kFrameBytes) {
+  while (size - position >= kHeaderBytes) {
     const uint8_t* chunk = data + position;
     const std::size_t length = (std::size_t{chunk[0]} << 24) | (std::size_t{chunk[1]} << 16) |
                                (std::size_t{chunk[2]} << 8) | std::size_t{chunk[3]};
-    const std::size_t left = size - position - kFrameBytes;
+    const std::size_t left = size - position - kHeaderBytes;
     if (length > left) {
       throw KitError(source + ": broken PNG: a chunk claims " + std::to_string(length) +
                      " bytes, but only " + std::to_string(left) + " follow it");
     }
     if (std::memcmp(chunk + 4, "IEND", 4) == 0) return;
-    position += kFrameBytes + length;
+    if (left - length < kChecksumBytes) return;
+    position += kHeaderBytes + length + kChecksumBytes;
   }
 }
 
