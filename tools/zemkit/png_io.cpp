@@ -53,6 +53,9 @@ struct Header {
 bool ReadHeader(PngState* s, Header* h) {
   if (setjmp(png_jmpbuf(s->png))) return false;
   png_set_read_fn(s->png, s, OnRead);
+  // A picture is its header, palette and image data: every other chunk is passed over unread
+  // (only checked), so none of them can make the reader allocate what it claims.
+  png_set_keep_unknown_chunks(s->png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_read_info(s->png, s->info);
   int interlace = 0;
   png_get_IHDR(s->png, s->info, &h->width, &h->height, &h->bitDepth, &h->colourType, &interlace,
