@@ -252,6 +252,51 @@ std::vector<uint16_t> KnownText() {
   return keys;
 }
 
+// What a stretch of drawing leaves: the screen, its phosphor and text cells, the clock and the
+// counts, and the frames presented. Two ways of drawing the same thing must leave the same.
+struct DrawnOutcome {
+  std::vector<uint8_t> pixels, glow;
+  std::vector<double> darkSince;
+  std::vector<uint16_t> textKeys;
+  double seconds = 0;
+  int64_t pixelsWritten = 0, framesPresented = 0;
+  int64_t framesDuring = 0;  // presented while the drawing compared was made
+  uint64_t activity = 0;
+  std::vector<Frame> frames;
+};
+
+DrawnOutcome TakeDrawnOutcome(int64_t framesDuring, std::vector<Frame> frames) {
+  const auto& screen = platform::internal::screen;
+  constexpr int kPixels = platform::internal::kPixelCount;
+  return {{screen.pixels, screen.pixels + kPixels},
+          {screen.glow, screen.glow + kPixels},
+          {screen.darkSince, screen.darkSince + kPixels},
+          KnownText(),
+          pacing::VirtualSeconds(),
+          pacing::PixelsWritten(),
+          pacing::FramesPresented(),
+          framesDuring,
+          pacing::ActivityCount(),
+          std::move(frames)};
+}
+
+void ExpectSameDrawnOutcome(const DrawnOutcome& a, const DrawnOutcome& b) {
+  EXPECT_TRUE(a.pixels == b.pixels);
+  EXPECT_TRUE(a.glow == b.glow);
+  EXPECT_TRUE(a.darkSince == b.darkSince);
+  EXPECT_TRUE(a.textKeys == b.textKeys);
+  EXPECT_EQ(a.seconds, b.seconds);
+  EXPECT_EQ(a.pixelsWritten, b.pixelsWritten);
+  EXPECT_EQ(a.framesPresented, b.framesPresented);
+  EXPECT_EQ(a.framesDuring, b.framesDuring);
+  EXPECT_EQ(a.activity, b.activity);
+  ASSERT_EQ(a.frames.size(), b.frames.size());
+  for (std::size_t i = 0; i < a.frames.size(); ++i) {
+    EXPECT_TRUE(a.frames[i].attributes == b.frames[i].attributes) << i;
+    EXPECT_EQ(a.frames[i].seconds, b.frames[i].seconds) << i;
+  }
+}
+
 // A bar is its two filled boxes: the same pixels, phosphor, text cells, clock, counts and frames,
 // with the pacing model and without, with a frame observer and without, whether a frame falls due
 // between the two boxes or not. The beam bars (charges as a battle file may give them) and bars
@@ -282,15 +327,6 @@ TEST_F(PacingTest, ABarLeavesExactlyWhatItsTwoFilledBoxesLeave) {
   };
   bars.insert(bars.end(), std::begin(others), std::end(others));
 
-  struct Outcome {
-    std::vector<uint8_t> pixels, glow;
-    std::vector<double> darkSince;
-    std::vector<uint16_t> textKeys;
-    double seconds;
-    int64_t pixelsWritten, framesPresented, framesDuringBar;
-    uint64_t activity;
-    std::vector<Frame> frames;
-  };
   // Draws single points until the next frame time is less than `seconds` ahead.
   const auto drawUntilFrameTimeWithin = [](double seconds) {
     for (;;) {
@@ -329,17 +365,7 @@ TEST_F(PacingTest, ABarLeavesExactlyWhatItsTwoFilledBoxesLeave) {
     platform::TextLocate(24, 70);
     platform::TextWrite("A");
     pacing::PresentFrame();
-    const auto& screen = platform::internal::screen;
-    Outcome outcome{{screen.pixels, screen.pixels + platform::internal::kPixelCount},
-                    {screen.glow, screen.glow + platform::internal::kPixelCount},
-                    {screen.darkSince, screen.darkSince + platform::internal::kPixelCount},
-                    KnownText(),
-                    pacing::VirtualSeconds(),
-                    pacing::PixelsWritten(),
-                    pacing::FramesPresented(),
-                    framesDuringBar,
-                    pacing::ActivityCount(),
-                    frames};
+    DrawnOutcome outcome = TakeDrawnOutcome(framesDuringBar, frames);
     SetUp();  // the observer back, for the next replay
     return outcome;
   };
@@ -353,25 +379,12 @@ TEST_F(PacingTest, ABarLeavesExactlyWhatItsTwoFilledBoxesLeave) {
                        << bar.bottom << " fill to " << bar.fillRight << " colours " << bar.colour
                        << "," << bar.fillColour << " mode " << static_cast<int>(mode)
                        << (observed ? " observed" : "") << " frame within " << frameWithin);
-          const Outcome boxes = replay(bar, mode, observed, frameWithin, false);
-          const Outcome barDrawn = replay(bar, mode, observed, frameWithin, true);
+          const DrawnOutcome boxes = replay(bar, mode, observed, frameWithin, false);
+          const DrawnOutcome barDrawn = replay(bar, mode, observed, frameWithin, true);
           if (mode == pacing::Mode::kModel && frameWithin < 1e-3) {
-            ASSERT_GE(boxes.framesDuringBar, 1);
+            ASSERT_GE(boxes.framesDuring, 1);
           }
-          EXPECT_TRUE(boxes.pixels == barDrawn.pixels);
-          EXPECT_TRUE(boxes.glow == barDrawn.glow);
-          EXPECT_TRUE(boxes.darkSince == barDrawn.darkSince);
-          EXPECT_TRUE(boxes.textKeys == barDrawn.textKeys);
-          EXPECT_EQ(boxes.seconds, barDrawn.seconds);
-          EXPECT_EQ(boxes.pixelsWritten, barDrawn.pixelsWritten);
-          EXPECT_EQ(boxes.framesPresented, barDrawn.framesPresented);
-          EXPECT_EQ(boxes.framesDuringBar, barDrawn.framesDuringBar);
-          EXPECT_EQ(boxes.activity, barDrawn.activity);
-          ASSERT_EQ(boxes.frames.size(), barDrawn.frames.size());
-          for (std::size_t i = 0; i < boxes.frames.size(); ++i) {
-            EXPECT_TRUE(boxes.frames[i].attributes == barDrawn.frames[i].attributes) << i;
-            EXPECT_EQ(boxes.frames[i].seconds, barDrawn.frames[i].seconds) << i;
-          }
+          ExpectSameDrawnOutcome(boxes, barDrawn);
         }
       }
     }
@@ -1217,16 +1230,10 @@ struct PixelRunSetting {
 };
 
 struct PixelRunOutcome {
-  std::vector<uint8_t> pixels, glow;
-  std::vector<double> darkSince;
-  std::vector<uint16_t> textKeys;
+  DrawnOutcome drawn;
   std::vector<uint64_t> rowKeyChanges;  // how far each row's count moved in the run
   uint64_t barEpochMoves;
   platform::Point current;
-  double seconds;
-  int64_t pixelsWritten, framesPresented, framesDuringRun;
-  uint64_t activity;
-  std::vector<Frame> frames;
 };
 
 // Every colour in stripes of 40 pixels a side, so that any run meets lit and dark pixels of
@@ -1340,26 +1347,16 @@ TEST_F(PacingTest, PixelRunsLeaveWhatTheirSingleCallsLeave) {
     platform::PassOverDrawing(setting.passOver);
     drawRun(run, asRun);
     platform::PassOverDrawing(false);
-    PixelRunOutcome outcome{
-        {internal::screen.pixels, internal::screen.pixels + internal::kPixelCount},
-        {internal::screen.glow, internal::screen.glow + internal::kPixelCount},
-        {internal::screen.darkSince, internal::screen.darkSince + internal::kPixelCount},
-        KnownText(),
-        {},
-        internal::barEpoch - epochBefore,
-        platform::CurrentPoint(),
-        pacing::VirtualSeconds(),
-        pacing::PixelsWritten(),
-        pacing::FramesPresented(),
-        pacing::FramesPresented() - framesBefore,
-        pacing::ActivityCount(),
-        {}};
+    PixelRunOutcome outcome{TakeDrawnOutcome(pacing::FramesPresented() - framesBefore, {}),
+                            {},
+                            internal::barEpoch - epochBefore,
+                            platform::CurrentPoint()};
     for (int row = 0; row < platform::kTextRows; ++row) {
       outcome.rowKeyChanges.push_back(internal::rowKeyChanges[row] -
                                       changesBefore[static_cast<std::size_t>(row)]);
     }
     pacing::PresentFrame();
-    outcome.frames = frames;
+    outcome.drawn.frames = frames;
     platform::SetPixelsKept(true);
     SetUp();  // the observer back, for the next replay
     return outcome;
@@ -1386,26 +1383,13 @@ TEST_F(PacingTest, PixelRunsLeaveWhatTheirSingleCallsLeave) {
       const PixelRunOutcome asRun = replay(run, setting, true);
       if (setting.mode == pacing::Mode::kModel && setting.frameWithin < 1e-3 && setting.kept &&
           std::string(run.what) == "a particle step") {
-        ASSERT_GE(calls.framesDuringRun, 1);  // a frame falls due inside the run
+        ASSERT_GE(calls.drawn.framesDuring, 1);  // a frame falls due inside the run
       }
-      EXPECT_TRUE(calls.pixels == asRun.pixels);
-      EXPECT_TRUE(calls.glow == asRun.glow);
-      EXPECT_TRUE(calls.darkSince == asRun.darkSince);
-      EXPECT_TRUE(calls.textKeys == asRun.textKeys);
+      ExpectSameDrawnOutcome(calls.drawn, asRun.drawn);
       EXPECT_TRUE(calls.rowKeyChanges == asRun.rowKeyChanges);
       EXPECT_EQ(calls.barEpochMoves, asRun.barEpochMoves);
       EXPECT_EQ(calls.current.x, asRun.current.x);
       EXPECT_EQ(calls.current.y, asRun.current.y);
-      EXPECT_EQ(calls.seconds, asRun.seconds);
-      EXPECT_EQ(calls.pixelsWritten, asRun.pixelsWritten);
-      EXPECT_EQ(calls.framesPresented, asRun.framesPresented);
-      EXPECT_EQ(calls.framesDuringRun, asRun.framesDuringRun);
-      EXPECT_EQ(calls.activity, asRun.activity);
-      ASSERT_EQ(calls.frames.size(), asRun.frames.size());
-      for (std::size_t i = 0; i < calls.frames.size(); ++i) {
-        EXPECT_TRUE(calls.frames[i].attributes == asRun.frames[i].attributes) << i;
-        EXPECT_EQ(calls.frames[i].seconds, asRun.frames[i].seconds) << i;
-      }
     }
   }
 }
