@@ -55,6 +55,13 @@ std::string ScreenDifferences(const std::vector<uint8_t>& expected) {
   return out;
 }
 
+struct FigureCase {
+  const char* macro;
+  int x, y;
+  std::vector<Segment> figure;
+  int endX, endY;
+};
+
 class DrawingMacroTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -67,13 +74,15 @@ class DrawingMacroTest : public ::testing::Test {
     EXPECT_EQ(platform::CurrentPoint().x, x);
     EXPECT_EQ(platform::CurrentPoint().y, y);
   }
-};
-
-struct FigureCase {
-  const char* macro;
-  int x, y;
-  std::vector<Segment> figure;
-  int endX, endY;
+  // The macro run from (x, y) on a black screen draws exactly the figure's pixels and leaves the
+  // pen at its end.
+  static void ExpectFigure(const FigureCase& c) {
+    platform::ScreenClear(0);
+    StartAt(c.x, c.y);
+    RunDrawingMacro(c.macro);
+    EXPECT_EQ(ScreenDifferences(Paint(c.figure)), "");
+    ExpectPen(c.endX, c.endY);
+  }
 };
 
 // The viewer's figures as the screen must show them, from the start point (x, y).
@@ -182,11 +191,7 @@ std::vector<FigureCase> Figures() {
 TEST_F(DrawingMacroTest, FiguresDrawExactlyTheirPixelsAndLeaveThePenWhereExpected) {
   for (const FigureCase& c : Figures()) {
     SCOPED_TRACE(c.macro);
-    platform::ScreenClear(0);
-    StartAt(c.x, c.y);
-    RunDrawingMacro(c.macro);
-    EXPECT_EQ(ScreenDifferences(Paint(c.figure)), "");
-    ExpectPen(c.endX, c.endY);
+    ExpectFigure(c);
   }
 }
 
@@ -298,13 +303,7 @@ TEST_F(DrawingMacroTest, SkippedCommandsLeaveTheRestIntact) {
 // start, or one started far out, is held back just as a nearby one drawn on the screen is not;
 // each is run twice, the second time as a figure kept from the first.
 TEST_F(DrawingMacroTest, APenHeldAtTheSixteenBitLimitsEndsWhereItsMovesTakeIt) {
-  struct Case {
-    const char* macro;
-    int x, y;
-    std::vector<Segment> figure;
-    int endX, endY;
-  };
-  const Case cases[] = {
+  const FigureCase cases[] = {
       {"c5r10l10", 32760, 100, {}, 32757, 100},
       {"c5l10r10", -32760, 100, {}, -32758, 100},
       {"c5bu20000bd20000r3", 100, -15000, {}, 103, -12768},
@@ -314,15 +313,11 @@ TEST_F(DrawingMacroTest, APenHeldAtTheSixteenBitLimitsEndsWhereItsMovesTakeIt) {
       {"c6r4", 16383, 50, {}, 16387, 50},
       {"c6l4", 8, 479, {{8, 479, 4, 479, 6}}, 4, 479},
   };
-  for (const Case& c : cases) {
+  for (const FigureCase& c : cases) {
     for (int run = 1; run <= 2; ++run) {
       SCOPED_TRACE(testing::Message()
                    << c.macro << " from " << c.x << "," << c.y << " run " << run);
-      platform::ScreenClear(0);
-      StartAt(c.x, c.y);
-      RunDrawingMacro(c.macro);
-      EXPECT_EQ(ScreenDifferences(Paint(c.figure)), "");
-      ExpectPen(c.endX, c.endY);
+      ExpectFigure(c);
     }
   }
 }
