@@ -160,12 +160,10 @@ std::size_t SetQuietPixels(std::span<const PixelStore> stores) {
   return set;
 }
 
-// The cell rows of the on-screen rows top..bottom.
-uint32_t CellRowsOf(int top, int bottom) {
-  if (top > kScreenHeight - 1 || bottom < 0 || top > bottom) return 0;
-  const int firstRow = std::max(top, 0) / kCellHeight;
-  const int lastRow = std::min(bottom, kScreenHeight - 1) / kCellHeight;
-  return ((uint32_t{2} << lastRow) - 1) & ~((uint32_t{1} << firstRow) - 1);
+// Whether a cell row that the on-screen rows of top..bottom cross holds a known cell.
+bool AnyKnownCellInRows(int top, int bottom) {
+  if (top > kScreenHeight - 1 || bottom < 0 || top > bottom) return false;
+  return internal::AnyKnownCellIn(std::max(top, 0), std::min(bottom, kScreenHeight - 1));
 }
 
 // Not expanded into SetPixels, whose quiet runs then need no registers saved for calls.
@@ -220,7 +218,7 @@ void RecolourBox(int left, int top, int right, int bottom,
       const int colour = newColours[static_cast<std::size_t>(GetPixel(x, y))];
       if (colour != kKeepColour) SetPixel(x, y, colour);
     });
-  } else if (internal::phosphorKept || (CellRowsOf(top, bottom) & internal::rowsWithKnownCells)) {
+  } else if (internal::phosphorKept || AnyKnownCellInRows(top, bottom)) {
     RecolourKeptBox<SetKeptPixel>(left, top, right, bottom, newColours);
   } else {
     RecolourKeptBox<SetQuietPixel>(left, top, right, bottom, newColours);
