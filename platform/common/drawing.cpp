@@ -341,10 +341,15 @@ void Line(int x1, int y1, int x2, int y2, int colour) {
 
 namespace {
 
+// A value in int: one beyond its range is far off the screen, and so is the end of the range it
+// is clamped to, so a coordinate clamped so clips the same.
+int ClampedToInt(int64_t value) {
+  return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
 // The line's ends moved by the origin, each held to the int range.
 int Moved(int origin, int offset) {
-  const int64_t moved = int64_t{origin} + offset;
-  return static_cast<int>(std::clamp<int64_t>(moved, INT32_MIN, INT32_MAX));
+  return ClampedToInt(int64_t{origin} + offset);
 }
 
 bool WithinReach(int coordinate) {
@@ -652,12 +657,6 @@ void ChargeBar(int width, int fillWidth, int rows) {
 // Whether `known` is the bar of this shape (see BarShape), kept since it was stored.
 bool IsKnownAs(const KnownBar& known, uint64_t shape) {
   return known.epoch == internal::barEpoch && known.shape == shape;
-}
-
-// A value in int: one beyond its range is far off the screen, and so is the end of the range it
-// is clamped to, so a coordinate clamped so clips the same.
-int ClampedToInt(int64_t value) {
-  return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 // Bar k of the column, as FilledBar draws it alone.
