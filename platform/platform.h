@@ -159,6 +159,10 @@ struct FigureLine {
 constexpr int kMostFigureLines = 32;
 constexpr int kMostFigurePixels = 512;
 constexpr int kFigureReach = 1 << 14;
+// Whether a coordinate, taken from a figure's origin, is nearer to it than kFigureReach.
+constexpr bool WithinFigureReach(int coordinate) {
+  return coordinate > -kFigureReach && coordinate < kFigureReach;
+}
 struct LineFigure {
   struct Prepared {
     FigureLine ends;

@@ -352,10 +352,6 @@ int Moved(int origin, int offset) {
   return ClampedToInt(int64_t{origin} + offset);
 }
 
-bool WithinReach(int coordinate) {
-  return coordinate > -kFigureReach && coordinate < kFigureReach;
-}
-
 // The step between the listed pixels when they are two or more and it is always the same
 // (level, upright and diagonal lines), else 0.
 int EvenStride(const int32_t* pixels, int count) {
@@ -377,8 +373,8 @@ bool PrepareLineFigure(const FigureLine* lines, int count, LineFigure& figure) {
   int pixelCount = 0;
   for (int k = 0; k < count; ++k) {
     const FigureLine& line = lines[k];
-    if (!WithinReach(line.x1) || !WithinReach(line.y1) || !WithinReach(line.x2) ||
-        !WithinReach(line.y2)) {
+    if (!WithinFigureReach(line.x1) || !WithinFigureReach(line.y1) || !WithinFigureReach(line.x2) ||
+        !WithinFigureReach(line.y2)) {
       figure = LineFigure{};
       return false;
     }

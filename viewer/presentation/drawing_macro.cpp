@@ -81,10 +81,6 @@ void ReadMoves(std::string_view text, Take take) {
   if (move.follow) pen = to;
 }
 
-bool WithinReach(int coordinate) {
-  return coordinate > -platform::kFigureReach && coordinate < platform::kFigureReach;
-}
-
 // Works out the figure's lines from a pen at (0, 0). Run from a start nearer than
 // platform::kFigureReach in both coordinates, the pen then reaches no point that Bounded would
 // hold back, so the lines moved by the start are those the moves draw.
@@ -95,7 +91,7 @@ void PrepareLines(Figure& figure) {
   for (std::size_t k = 0; k < figure.moveCount; ++k) {
     const Move& move = figure.moves[k];
     const platform::Point to{pen.x + move.dx, pen.y + move.dy};
-    if (!WithinReach(to.x) || !WithinReach(to.y)) return;
+    if (!platform::WithinFigureReach(to.x) || !platform::WithinFigureReach(to.y)) return;
     if (move.draw)
       lines[static_cast<std::size_t>(count++)] = {pen.x, pen.y, to.x, to.y, move.colour};
     if (move.follow) pen = to;
@@ -141,7 +137,8 @@ void RunDrawingMacro(std::string_view text) {
   platform::Point pen = platform::CurrentPoint();
   const bool draw = true;
   const Figure* figure = KeptFigure(text);
-  if (figure != nullptr && figure->linesPrepared && WithinReach(pen.x) && WithinReach(pen.y)) {
+  if (figure != nullptr && figure->linesPrepared && platform::WithinFigureReach(pen.x) &&
+      platform::WithinFigureReach(pen.y)) {
     platform::DrawLineFigure(pen.x, pen.y, figure->lines);
     pen = platform::Point{pen.x + figure->end.x, pen.y + figure->end.y};
   } else if (figure != nullptr) {
