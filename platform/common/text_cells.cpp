@@ -208,6 +208,13 @@ void TextWriteAt(int row, int column, std::string_view bytes, std::size_t split)
   TextWriteAt(row, column, bytes, split, unused);
 }
 
+// The memo of a write asked at (row, column) in the current colour, made with the cursor where
+// the write starts: it finds its cells in the cursor's row and leaves the cursor at `end` there.
+static TextHeld MemoOf(int row, int column, int end) {
+  return TextHeld{
+      true, row, column, text.colour, text.row - 1, end, internal::rowKeyChanges[text.row - 1]};
+}
+
 // TextWriteAt when its memo does not tell that the cells hold the bytes: they are looked at, and
 // the memo is made again when they do hold them. Out of line, so that the call that trusts its
 // memo saves no registers.
@@ -225,8 +232,7 @@ void TextWriteAt(int row, int column, std::string_view bytes, std::size_t split)
   const int end = text.column + static_cast<int>(bytes.size());
   if (end <= kTextColumns) {
     // Read now, right after the look: whatever changes a key of the row from here on moves it.
-    memo = TextHeld{
-        true, row, column, text.colour, text.row - 1, end, internal::rowKeyChanges[text.row - 1]};
+    memo = MemoOf(row, column, end);
   }
   if (!pacing::framesPaced && end <= kTextColumns) {
     // The common case: no frame can fall due and the cursor stays in its row, so nothing comes
@@ -271,13 +277,7 @@ void TextWriteAt(int row, int column, std::string_view bytes, std::size_t split,
 [[gnu::noinline]] static void WriteMakingMemo(std::string_view bytes, TextHeld& memo) {
   const int end = text.column + static_cast<int>(bytes.size());
   if (internal::pixelsKept && end <= kTextColumns) {
-    memo = TextHeld{true,
-                    text.row,
-                    text.column,
-                    text.colour,
-                    text.row - 1,
-                    end,
-                    internal::rowKeyChanges[text.row - 1]};
+    memo = MemoOf(text.row, text.column, end);
   }
   TextWrite(bytes);
 }
