@@ -5,6 +5,9 @@
 
 #include <vector>
 
+#include "platform/common/pacing.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "tests/combat/combat_fixture.h"
 #include "viewer/combat/random.h"
 #include "viewer/core/state.h"
@@ -172,6 +175,42 @@ TEST_F(Fighters, OnlyOutboundFightersStrike) {
   zem::StepFighters();
   EXPECT_EQ(BattleRecord.rightDamage, 4);  // one strike: 0 + 3 x 80 / 80 + 1
   EXPECT_EQ(BattleRecord.rightCrew, 98);
+}
+
+// The right side's strike lands before its busy pause, the left side's after it: the alarm of a
+// hit on a down shield follows the strike sound at once on the right, one pause later on the
+// left.
+TEST_F(Fighters, TheRightSideStrikesBeforeItsPauseTheLeftSideAfterIt) {
+  // Seconds on the pacing clock from the strike sound's last note to the alarm's first.
+  const auto alarmAfterStrike = [](Side side) {
+    combattest::StartRun();
+    BattleRecord = combattest::QuietShips();
+    zem::leftX = 305;
+    zem::rightX = 335;
+    const bool left = side == Side::kLeft;
+    (left ? zem::leftFighterState : zem::rightFighterState)[1] = 1;
+    (left ? zem::leftFighterX : zem::rightFighterX)[1] = left ? 312 : 328;  // 19 away after moving
+    platform::headless::ClearTones();
+    zem::StepFighters();
+    EXPECT_EQ(left ? BattleRecord.rightDamage : BattleRecord.leftDamage, 4);
+    const auto& tones = platform::headless::Tones();
+    double strike = -1;
+    double alarm = -1;
+    for (const auto& tone : tones) {
+      if (tone.frequencyHz == 3136) strike = tone.startSeconds;
+      if (alarm < 0 && tone.frequencyHz > 0 && tone.frequencyHz < 200) alarm = tone.startSeconds;
+    }
+    EXPECT_GE(strike, 0.0);
+    EXPECT_GT(alarm, strike);
+    return alarm - strike;
+  };
+  const double right = alarmAfterStrike(Side::kRight);
+  const double left = alarmAfterStrike(Side::kLeft);
+  const double before = platform::pacing::VirtualSeconds();
+  platform::BusyPause(800);
+  const double pause = platform::pacing::VirtualSeconds() - before;
+  ASSERT_GT(pause, 0.0);
+  EXPECT_NEAR(left - right, pause, 1e-9);
 }
 
 }  // namespace
