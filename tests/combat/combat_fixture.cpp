@@ -88,6 +88,27 @@ int DrawLog::FirstStep(int low, int high) const {
   return 0;
 }
 
+std::vector<bool> ColourInFrames(int colour, const std::function<void()>& run) {
+  namespace pacing = platform::pacing;
+  std::vector<bool> seen(platform::kScreenWidth * platform::kScreenHeight, false);
+  const pacing::Mode before = pacing::CurrentMode();
+  pacing::SetMode(pacing::Mode::kModel);
+  pacing::SetFrameObserver([&seen, colour](const uint8_t* attributes, const int32_t*, double) {
+    for (std::size_t k = 0; k < seen.size(); ++k) {
+      if (attributes[k] == colour) seen[k] = true;
+    }
+  });
+  run();
+  pacing::SetFrameObserver({});
+  pacing::SetMode(before);
+  return seen;
+}
+
+bool Shown(const std::vector<bool>& seen, int x, int y) {
+  if (x < 0 || y < 0 || x >= platform::kScreenWidth || y >= platform::kScreenHeight) return false;
+  return seen[static_cast<std::size_t>(y) * platform::kScreenWidth + x];
+}
+
 void WriteWeaponFiles() {
   std::vector<zem::WeaponSpec> beams;
   std::vector<zem::WeaponSpec> torpedoes;
