@@ -91,22 +91,18 @@ void StartViewer() {
 }
 
 zem::BattleRecordFields HeavyBattle(zem::i16 mass) {
-  const auto armed = [mass](std::string_view name, zem::i16 owner, zem::i16 picture) {
-    return kit::SideFigures{.name = name,
-                            .mass = mass,
-                            .crew = 30000,
-                            .owner = owner,
-                            .picture = picture,
-                            .beamType = 10,
-                            .beamCount = 10,
-                            .bayCount = 20,
-                            .torpedoType = 10,
-                            .ammo = 5,
-                            .launcherCount = 10,
-                            .shield = 100};
-  };
-  return kit::BattleRecordOf(
-      {.seed = 11, .left = armed("Anvil", 2, 10), .right = armed("Hammer", 4, 12)});
+  const kit::SideFigures armed = {.mass = mass,
+                                  .crew = 30000,
+                                  .beamType = 10,
+                                  .beamCount = 10,
+                                  .bayCount = 20,
+                                  .torpedoType = 10,
+                                  .ammo = 5,
+                                  .launcherCount = 10,
+                                  .shield = 100};
+  return kit::BattleRecordOf({.seed = 11,
+                              .left = kit::Named(armed, "Anvil", 2, 10),
+                              .right = kit::Named(armed, "Hammer", 4, 12)});
 }
 
 }  // namespace benchdata

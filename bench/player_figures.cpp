@@ -134,21 +134,18 @@ void MakeGame(const std::string& dir) {
   kit::WriteBeamSpecs(dir + "/BEAMSPEC.DAT", specs);
   kit::WriteTorpedoSpecs(dir + "/TORPSPEC.DAT", specs);
   // Two well-armed ships with fighters: a long replay with every kind of drawing.
-  const auto armed = [](std::string_view name, zem::i16 owner, zem::i16 picture) {
-    return kit::SideFigures{.name = name,
-                            .crew = 900,
-                            .owner = owner,
-                            .picture = picture,
-                            .beamType = 2,
-                            .beamCount = 6,
-                            .bayCount = 4,
-                            .torpedoType = 2,
-                            .ammo = 40,
-                            .launcherCount = 3,
-                            .shield = 100};
-  };
-  const zem::BattleRecordFields r = kit::BattleRecordOf(
-      {.seed = 11, .left = armed("Harrow", 1, 10), .right = armed("Quillon", 3, 12)});
+  const kit::SideFigures armed = {.crew = 900,
+                                  .beamType = 2,
+                                  .beamCount = 6,
+                                  .bayCount = 4,
+                                  .torpedoType = 2,
+                                  .ammo = 40,
+                                  .launcherCount = 3,
+                                  .shield = 100};
+  const zem::BattleRecordFields r =
+      kit::BattleRecordOf({.seed = 11,
+                           .left = kit::Named(armed, "Harrow", 1, 10),
+                           .right = kit::Named(armed, "Quillon", 3, 12)});
   kit::WriteBattleFile(dir + "/data/ZEM1.DAT", {r, r});
 }
 

@@ -14,6 +14,13 @@ zem::BattleRecordFields BattleRecordOf(const BattleFigures& figures) {
   return r;
 }
 
+SideFigures Named(SideFigures figures, std::string_view name, zem::i16 owner, zem::i16 picture) {
+  figures.name = name;
+  figures.owner = owner;
+  figures.picture = picture;
+  return figures;
+}
+
 void SetSide(zem::BattleRecordFields& r, zem::Side side, const SideFigures& s) {
   const bool left = side == zem::Side::kLeft;
   if (s.name) (left ? r.leftName : r.rightName) = NameField(*s.name);

@@ -12,7 +12,8 @@
 namespace kit {
 
 struct SideFigures {
-  std::optional<std::string_view> name;  // filled up with blanks to 20 bytes (NameField)
+  // Filled up with blanks to 20 bytes (NameField); none leaves the record's name as it is.
+  std::optional<std::string_view> name = std::nullopt;
   zem::i16 mass = 0;
   zem::i16 damage = 0;
   zem::i16 crew = 0;
@@ -32,11 +33,13 @@ struct BattleFigures {
   zem::i32 seed = 0;
   zem::i16 planetTemperature = 0;
   zem::i16 isPlanet = 0;
-  SideFigures left;
-  SideFigures right;
+  SideFigures left = {};
+  SideFigures right = {};
 };
 
 zem::BattleRecordFields BattleRecordOf(const BattleFigures& figures);
+// The same figures under a name, owner and picture of their own: one side of a battle of equals.
+SideFigures Named(SideFigures figures, std::string_view name, zem::i16 owner, zem::i16 picture);
 // Sets every figure of one side of `record`, and its name when the figures give one.
 void SetSide(zem::BattleRecordFields& record, zem::Side side, const SideFigures& figures);
 

@@ -25,9 +25,9 @@ void StartRun() {
 }
 
 zem::BattleRecordFields QuietShips() {
-  return kit::BattleRecordOf(
-      {.left = {.name = "Left ship", .mass = 79, .crew = 100, .owner = 1, .picture = 1},
-       .right = {.name = "Right ship", .mass = 79, .crew = 100, .owner = 4, .picture = 2}});
+  const kit::SideFigures quiet = {.mass = 79, .crew = 100};
+  return kit::BattleRecordOf({.left = kit::Named(quiet, "Left ship", 1, 1),
+                              .right = kit::Named(quiet, "Right ship", 4, 2)});
 }
 
 zem::BattleRecordFields QuietPlanet() {
