@@ -1,7 +1,9 @@
 #include "kit/battle_generator.h"
 
+#include <initializer_list>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "kit/battle_figures.h"
 #include "kit/battle_writer.h"
