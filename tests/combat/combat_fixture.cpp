@@ -1,5 +1,6 @@
 #include "tests/combat/combat_fixture.h"
 
+#include "kit/battle_figures.h"
 #include "kit/battle_writer.h"
 #include "kit/weapon_writer.h"
 #include "platform/common/pacing.h"
@@ -24,18 +25,9 @@ void StartRun() {
 }
 
 zem::BattleRecordFields QuietShips() {
-  zem::BattleRecordFields r;
-  r.leftName = kit::NameField("Left ship");
-  r.rightName = kit::NameField("Right ship");
-  r.leftMass = 79;
-  r.rightMass = 79;
-  r.leftCrew = 100;
-  r.rightCrew = 100;
-  r.leftOwner = 1;
-  r.rightOwner = 4;
-  r.leftPicture = 1;
-  r.rightPicture = 2;
-  return r;
+  const kit::SideFigures quiet = {.mass = 79, .crew = 100};
+  return kit::BattleRecordOf({.left = kit::Named(quiet, "Left ship", 1, 1),
+                              .right = kit::Named(quiet, "Right ship", 4, 2)});
 }
 
 zem::BattleRecordFields QuietPlanet() {
