@@ -83,3 +83,16 @@ export async function runResult(page, timeoutMs = 300000) {
                                                                               polling: 100 });
   return page.evaluate(() => window.zemRun);
 }
+
+// Runs one named case of a test, reporting ok or FAIL with the time taken; counts the failures.
+export const outcome = { failures: 0 };
+export async function step(name, body) {
+  const started = Date.now();
+  try {
+    await body();
+    console.log('ok   ' + name + ' (' + ((Date.now() - started) / 1000).toFixed(1) + ' s)');
+  } catch (error) {
+    ++outcome.failures;
+    console.log('FAIL ' + name + ': ' + (error && error.message ? error.message : error));
+  }
+}
