@@ -191,6 +191,17 @@ try {
     assert.equal(await page.evaluate(() => window.zemStats.runs), runs + 1, 'a fresh run');
     assert.ok(!(await page.$eval('#stage', (stage) => stage.classList.contains('ended'))));
     await page.close();
+
+    // On a phone: the on-screen Esc ends it, and a tap on the screen starts it again.
+    const touch = await openAt(browser, server.url, phone);
+    await waitingFor(touch, 'choice');
+    await touch.tap('#touch [data-key="esc"]');
+    await touch.waitForFunction(() => window.zemRun.ended);
+    assert.match(await text(touch, '#status'), /The viewer has ended/);
+    await touch.tap('#screen');
+    await waitingFor(touch, 'choice');
+    assert.equal(await touch.evaluate(() => window.zemStats.runs), 2, 'a fresh run');
+    await touch.close();
   });
 
   await step('a fatal stop shows its message and cause before any key', async () => {

@@ -1,8 +1,7 @@
 // Screenshots of the page as a player meets it, on a desktop (1280x800) and a phone (390x844 at
-// device scale 3): the battle browser, and the end of demo battle 1 with the page's notice.
+// device scale 3): the end of demo battle 1, with the page's notice under the screen.
 //
-//   node screenshots.mjs SITE_DIR OUT_DIR      (writes page-desktop.png and page-phone.png, and
-//                                               page-desktop-over.png, page-phone-over.png)
+//   node screenshots.mjs SITE_DIR OUT_DIR      (writes page-desktop.png and page-phone.png)
 import { mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 
@@ -30,11 +29,10 @@ try {
     await page.evaluateOnNewDocument(() => { window.zemTest = { speed: 0 }; });
     await page.goto(server.url);
     await page.waitForFunction(() => window.zemStats.waitingFor === 'choice', { polling: 50 });
-    await page.screenshot({ path: join(outDir, 'page-' + name + '.png') });
     await page.keyboard.press('p');
     await page.waitForFunction(() => window.zemStats.waitingFor === 'battle over',
                                { polling: 50, timeout: 60000 });
-    await page.screenshot({ path: join(outDir, 'page-' + name + '-over.png') });
+    await page.screenshot({ path: join(outDir, 'page-' + name + '.png') });
     await page.close();
   }
 } finally {
