@@ -96,3 +96,22 @@ export async function step(name, body) {
     console.log('FAIL ' + name + ': ' + (error && error.message ? error.message : error));
   }
 }
+
+// Serves the site and starts a browser, runs `cases(server, browser)` (which run steps), ends
+// both and then `cleanup`, and ends the process with the outcome under `title`.
+export async function runSuite(title, siteDir, cases, cleanup = () => {}) {
+  const server = await startServer(siteDir);
+  const { browser, close } = await startBrowser();
+  try {
+    await cases(server, browser);
+  } finally {
+    await close();
+    server.stop();
+    cleanup();
+  }
+  if (outcome.failures > 0) {
+    console.log(title + ': ' + outcome.failures + ' failed');
+    process.exit(1);
+  }
+  console.log(title + ': all passed');
+}

@@ -8,7 +8,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
-import { openPage, outcome, runResult, startBrowser, startServer, step } from './harness.mjs';
+import { runResult, runSuite, step } from './harness.mjs';
 
 if (process.argv.length < 4) {
   console.error('usage: node page_test.mjs SITE_DIR DEMO_DATA_DIR');
@@ -50,9 +50,7 @@ async function screenBox(page) {
 
 const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
 
-const server = await startServer(siteDir);
-const { browser, close } = await startBrowser();
-try {
+await runSuite('page test', siteDir, async (server, browser) => {
   await step('the screen is as large as fits, whole device pixels a pixel where they fit',
              async () => {
     // [viewport, the least share of the window's width the screen takes, its least factor]
@@ -217,8 +215,8 @@ try {
     await page.keyboard.press('x');
     const { ended } = await runResult(page);
     assert.ok(ended.fatalMessage && ended.fatalCause, 'the stop has a message and a cause');
-    assert.ok(shown.includes('The viewer stopped: ' + ended.fatalMessage + ' (' +
-                             ended.fatalCause + ')'), 'the notice was "' + shown + '"');
+    assert.ok(shown.includes('The viewer stopped: ' + ended.fatalMessage + ': ' +
+                             ended.fatalCause), 'the notice was "' + shown + '"');
     assert.match(await text(page, '#status'), /stopped/);
     await page.close();
   });
@@ -248,14 +246,4 @@ try {
     assert.equal((await sound()).gain, 1);
     await page.close();
   });
-} finally {
-  await close();
-  server.stop();
-  rmSync(work, { recursive: true, force: true });
-}
-
-if (outcome.failures > 0) {
-  console.log('page test: ' + outcome.failures + ' failed');
-  process.exit(1);
-}
-console.log('page test: all passed');
+}, () => rmSync(work, { recursive: true, force: true }));

@@ -12,7 +12,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { inflateSync } from 'node:zlib';
 
-import { openPage, outcome, runResult, startBrowser, startServer, step } from './harness.mjs';
+import { openPage, runResult, runSuite, step } from './harness.mjs';
 
 const [siteDir, demoDir, headlessProgram, tokstub] = process.argv.slice(2).map((p) => resolve(p));
 if (process.argv.length < 6) {
@@ -152,10 +152,8 @@ async function pickFiles(page, paths) {
 }
 
 // --- the cases --------------------------------------------------------------------------------
-const server = await startServer(siteDir);
-const { browser, close } = await startBrowser();
 const fast = { speed: 0, log: true };
-try {
+await runSuite('web test', siteDir, async (server, browser) => {
   await step('the twelve demo battles, frame for frame and tone for tone', async () => {
     let keys = '';
     for (let k = 1; k <= 12; ++k) keys += 'DOWN '.repeat(k - 1) + 'P SPACE ';
@@ -332,14 +330,4 @@ try {
     assert.equal(await page.evaluate(() => window.zemStats.runs), runs + 1);
     await page.close();
   });
-} finally {
-  await close();
-  server.stop();
-  rmSync(work, { recursive: true, force: true });
-}
-
-if (outcome.failures > 0) {
-  console.log('web test: ' + outcome.failures + ' failed');
-  process.exit(1);
-}
-console.log('web test: all passed');
+}, () => rmSync(work, { recursive: true, force: true }));
