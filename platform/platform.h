@@ -290,6 +290,12 @@ constexpr int kKeyEscape = 27;
 
 KeyPress KeyPoll();
 
+// Says what the program's next key wait is for, so that a backend can tell the player beside the
+// screen (the page's own notices). It changes nothing of the run; the next key that a poll takes
+// clears it. Without it a key wait is the battle browser's choice.
+enum class KeyWait { kChoice, kBattleOver };
+void AnnounceKeyWait(KeyWait wait);
+
 // ---------------------------------------------------------------------------------------------
 // Tone generator and pauses. Each returns when the sound or pause has run its course on the
 // pacing model's clock.

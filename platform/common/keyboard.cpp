@@ -9,6 +9,7 @@ namespace {
 struct PollState {
   bool lastPollEmpty = false;
   uint64_t activityAtLastPoll = 0;
+  KeyWait announced = KeyWait::kChoice;
 };
 PollState polls;
 
@@ -18,6 +19,14 @@ void internal::ResetKeyboard() {
   polls = PollState{};
 }
 
+KeyWait internal::AnnouncedKeyWait() {
+  return polls.announced;
+}
+
+void AnnounceKeyWait(KeyWait wait) {
+  polls.announced = wait;
+}
+
 KeyPress KeyPoll() {
   // Only waiting: the previous poll found nothing and nothing was drawn or sounded since.
   const bool onlyWaiting =
@@ -25,6 +34,7 @@ KeyPress KeyPoll() {
   if (onlyWaiting) pacing::BeforeKeyWait();
   const KeyPress key = backend::PollKey(onlyWaiting);
   polls.lastPollEmpty = key.kind == KeyKind::kNone;
+  if (!polls.lastPollEmpty) polls.announced = KeyWait::kChoice;
   polls.activityAtLastPoll = pacing::ActivityCount();
   return key;
 }

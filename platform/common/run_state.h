@@ -22,6 +22,9 @@ QuitHandler InstalledQuitHandler();
 const std::string& ReportedFatalMessage();
 const std::string& ReportedFatalCause();
 
+// What the key wait now under way is for (AnnounceKeyWait; kChoice after a key was taken).
+KeyWait AnnouncedKeyWait();
+
 // The lines passed to TerminalNote in this run, in order.
 const std::vector<std::string>& TerminalNotes();
 // Whether TerminalNote also writes its lines to standard error (on unless a tool turns it off,

@@ -30,10 +30,14 @@ constexpr double kShortestWait_ms = 1.0;
 
 web::Settings settings;
 
+// What the page was last told the program waits for (zem_web_waiting).
+enum class Waiting { kNothing, kChoice, kBattleOver, kFatalStop };
+
 struct RunState {
   web::WallClockAnchor anchor;
   double lastYield = 0.0;
   bool handedOff = false;
+  Waiting told = Waiting::kNothing;
 };
 RunState run;
 
@@ -48,6 +52,26 @@ void Yield(double milliseconds) {
 
 void YieldIfBusy() {
   if (Now() - run.lastYield >= kMaxBusySeconds) Yield(0.0);
+}
+
+// Tells the page when the program starts or stops waiting for a key, and what for, so that it can
+// say so beside the screen: a fatal-error stop with its message and cause at once.
+void TellWaiting(Waiting waiting) {
+  if (waiting == run.told) return;
+  run.told = waiting;
+  zem_web_waiting(static_cast<int>(waiting), internal::ReportedFatalMessage().c_str(),
+                  internal::ReportedFatalCause().c_str());
+}
+
+Waiting KeyWaitNow() {
+  if (!internal::ReportedFatalMessage().empty()) return Waiting::kFatalStop;
+  return internal::AnnouncedKeyWait() == KeyWait::kBattleOver ? Waiting::kBattleOver
+                                                              : Waiting::kChoice;
+}
+
+KeyPress TakenKey(KeyPress key) {
+  if (key.kind != KeyKind::kNone) TellWaiting(Waiting::kNothing);
+  return key;
 }
 
 double WallPerVirtual() {
@@ -94,9 +118,10 @@ void backend::WaitUntil(double virtualSeconds) {
 }
 
 KeyPress backend::PollKey(bool onlyWaiting) {
+  if (onlyWaiting) TellWaiting(KeyWaitNow());
   if (settings.scripted) {
     YieldIfBusy();
-    return keyscript::Poll(onlyWaiting);
+    return TakenKey(keyscript::Poll(onlyWaiting));
   }
   int key = zem_web_take_key();
   if (key < 0 && onlyWaiting) {
@@ -108,7 +133,7 @@ KeyPress backend::PollKey(bool onlyWaiting) {
   }
   if (key < 0) return KeyPress{};
   const KeyKind kind = key >> 16 == 2 ? KeyKind::kExtended : KeyKind::kCharacter;
-  return KeyPress{kind, key & 0xFFFF};
+  return TakenKey(KeyPress{kind, key & 0xFFFF});
 }
 
 void backend::Tone(int frequencyHz, int periods, double virtualSeconds) {

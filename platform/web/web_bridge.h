@@ -31,6 +31,11 @@ void zem_web_tone(double startTicks, double lengthTicks, int frequencyHz);
 void zem_web_log_frame(const char* line);
 void zem_web_log_tone(const char* line);
 
+// The program has begun to wait for a key (`waiting` 1: the battle browser's choice, 2: after a
+// battle, 3: at a fatal-error stop, with its message and cause) or has taken one and runs on
+// (0). Said once at each change.
+void zem_web_waiting(int waiting, const char* fatalMessage, const char* fatalCause);
+
 // The run has ended: status, whether by the hand-off, the fatal stop's message and its cause
 // (or ""), and the pacing clock at the end.
 void zem_web_ended(int status, int handedOff, const char* fatalMessage, const char* fatalCause,

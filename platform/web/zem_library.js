@@ -2,7 +2,7 @@
 // page goes through Module.zemPage, which the page passes in when it creates the instance:
 //   takeKey(), fastForward(), show(imageData, x, y, w, h), tone(startTicks, lengthTicks, f),
 //   logFrame(line), logTone(line), ended(status, handedOff, message, cause, virtualSeconds),
-//   keyWaiter(wake or null), stopped().
+//   keyWaiter(wake or null), waiting(what, message, cause), stopped().
 mergeInto(LibraryManager.library, {
   $zemYield__deps: ['$Asyncify'],
   $zemYield: {
@@ -79,6 +79,10 @@ mergeInto(LibraryManager.library, {
 
   zem_web_log_tone: function(line) {
     Module.zemPage.logTone(UTF8ToString(line));
+  },
+
+  zem_web_waiting: function(waiting, message, cause) {
+    Module.zemPage.waiting(waiting, UTF8ToString(message), UTF8ToString(cause));
   },
 
   zem_web_ended: function(status, handedOff, message, cause, virtualSeconds) {

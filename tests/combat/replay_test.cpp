@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kit/battle_writer.h"
+#include "platform/common/run_state.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tests/combat/combat_fixture.h"
@@ -126,6 +127,18 @@ TEST_F(Replay, OtherKeysDuringTheBattleAreDiscarded) {
   EXPECT_FALSE(zem::combatEndedByEscape);
   EXPECT_EQ(zem::stepCount, 191);
   EXPECT_EQ(platform::headless::KeysDelivered(), keysBefore + 3);
+}
+
+TEST_F(Replay, TheEndingsKeyWaitIsAnnouncedAndTheKeyThatEndsItClearsIt) {
+  std::vector<platform::KeyWait> waits;
+  platform::headless::SetKeyWaitObserver(
+      [&waits] { waits.push_back(platform::internal::AnnouncedKeyWait()); });
+  zem::BattleRecord = Rout();
+  platform::headless::SetKeyScript("x@3 SPACE");
+  zem::RunCombat();
+  platform::headless::SetKeyWaitObserver(nullptr);
+  EXPECT_EQ(waits, std::vector<platform::KeyWait>{platform::KeyWait::kBattleOver});
+  EXPECT_EQ(platform::internal::AnnouncedKeyWait(), platform::KeyWait::kChoice);
 }
 
 TEST_F(Replay, AnEndingAgainstADestroyedShip) {

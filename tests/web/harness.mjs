@@ -83,3 +83,35 @@ export async function runResult(page, timeoutMs = 300000) {
                                                                               polling: 100 });
   return page.evaluate(() => window.zemRun);
 }
+
+// Runs one named case of a test, reporting ok or FAIL with the time taken; counts the failures.
+export const outcome = { failures: 0 };
+export async function step(name, body) {
+  const started = Date.now();
+  try {
+    await body();
+    console.log('ok   ' + name + ' (' + ((Date.now() - started) / 1000).toFixed(1) + ' s)');
+  } catch (error) {
+    ++outcome.failures;
+    console.log('FAIL ' + name + ': ' + (error && error.message ? error.message : error));
+  }
+}
+
+// Serves the site and starts a browser, runs `cases(server, browser)` (which run steps), ends
+// both and then `cleanup`, and ends the process with the outcome under `title`.
+export async function runSuite(title, siteDir, cases, cleanup = () => {}) {
+  const server = await startServer(siteDir);
+  const { browser, close } = await startBrowser();
+  try {
+    await cases(server, browser);
+  } finally {
+    await close();
+    server.stop();
+    cleanup();
+  }
+  if (outcome.failures > 0) {
+    console.log(title + ': ' + outcome.failures + ' failed');
+    process.exit(1);
+  }
+  console.log(title + ': all passed');
+}

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tests/web/run.sh NATIVE_BUILD_DIR: builds the web edition (preset web, its demo data made with
 # the native build's zemkit), installs the pinned test packages (npm ci, into build/web/node) and
-# runs the browser test in headless Chromium against that build's zem-headless. Skips, saying
+# runs the browser tests in headless Chromium: the viewer against that build's zem-headless, and
+# the page around it. Skips, saying
 # so, only when Emscripten or Chromium is not installed. Afterwards the site can be measured
 # with: node build/web/node/figures.mjs build/web/site
 set -euo pipefail
@@ -37,3 +38,6 @@ cp tests/web/package.json tests/web/package-lock.json tests/web/*.mjs "$node_dir
 echo "== web: browser test"
 node "$node_dir/web_test.mjs" build/web/site build/web/demo-data \
   "$native/tools/headless/zem-headless" "$native/TOKSTUB"
+
+echo "== web: the page around the screen"
+node "$node_dir/page_test.mjs" build/web/site build/web/demo-data

@@ -12,7 +12,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { inflateSync } from 'node:zlib';
 
-import { openPage, runResult, startBrowser, startServer } from './harness.mjs';
+import { openPage, runResult, runSuite, step } from './harness.mjs';
 
 const [siteDir, demoDir, headlessProgram, tokstub] = process.argv.slice(2).map((p) => resolve(p));
 if (process.argv.length < 6) {
@@ -21,7 +21,6 @@ if (process.argv.length < 6) {
 }
 
 const work = mkdtempSync(join(tmpdir(), 'zem-web-test-'));
-let failures = 0;
 
 // --- the native run ---------------------------------------------------------------------------
 
@@ -152,22 +151,9 @@ async function pickFiles(page, paths) {
   await input.uploadFile(...paths);
 }
 
-async function step(name, body) {
-  const started = Date.now();
-  try {
-    await body();
-    console.log('ok   ' + name + ' (' + ((Date.now() - started) / 1000).toFixed(1) + ' s)');
-  } catch (error) {
-    ++failures;
-    console.log('FAIL ' + name + ': ' + (error && error.message ? error.message : error));
-  }
-}
-
 // --- the cases --------------------------------------------------------------------------------
-const server = await startServer(siteDir);
-const { browser, close } = await startBrowser();
 const fast = { speed: 0, log: true };
-try {
+await runSuite('web test', siteDir, async (server, browser) => {
   await step('the twelve demo battles, frame for frame and tone for tone', async () => {
     let keys = '';
     for (let k = 1; k <= 12; ++k) keys += 'DOWN '.repeat(k - 1) + 'P SPACE ';
@@ -194,6 +180,8 @@ try {
     const native = nativeRun(gameFolder('keys'), 1, 'DOWN DOWN ENTER SPACE DOWN DOWN UP P x ESC');
     native.catch(() => {});
     const page = await openPage(browser, server.url, { speed: 0, log: true });
+    // A touch screen, where the page shows its on-screen keys.
+    await page.setViewport({ width: 1400, height: 1100, hasTouch: true });
     for (const [kind, name] of presses) {
       await page.waitForFunction(() => window.zemStats.waitingForKey, { polling: 20 });
       await page.evaluate(() => { window.zemStats.waitingForKey = false; });
@@ -227,7 +215,7 @@ try {
     await pickFiles(page, [join(picked, 'ZEM2.DAT'), join(picked, 'beamspec.dat')]);
     const web = await runResult(page);
     sameRun(web, native);
-    shareLink = await page.$eval('#share', (link) => link.href);
+    shareLink = await page.$eval('#share', (link) => link.value);
     await page.close();
   });
 
@@ -342,14 +330,4 @@ try {
     assert.equal(await page.evaluate(() => window.zemStats.runs), runs + 1);
     await page.close();
   });
-} finally {
-  await close();
-  server.stop();
-  rmSync(work, { recursive: true, force: true });
-}
-
-if (failures > 0) {
-  console.log('web test: ' + failures + ' failed');
-  process.exit(1);
-}
-console.log('web test: all passed');
+}, () => rmSync(work, { recursive: true, force: true }));

@@ -63,6 +63,7 @@ void CaptureMessage(i16 owner) {
 
 // Polls until a key comes; an extended two-character key counts.
 void WaitForAnyKey() {
+  platform::AnnounceKeyWait(platform::KeyWait::kBattleOver);
   while (platform::KeyPoll().kind == platform::KeyKind::kNone) {
   }
 }
