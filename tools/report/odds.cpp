@@ -147,10 +147,7 @@ std::string OddsJson(const BattleOdds& d) {
       << ",\"outcome\":" << JsonString(ownFatal ? "fatal" : own.outcome)
       << ",\"winner\":" << (ownFatal ? "null" : JsonString(Winner(own)))
       << ",\"steps\":" << own.steps << ",\"asIn\":" << d.ownOutcomeStarts;
-  if (ownFatal) {
-    out << ",\"fatal\":" << JsonString(own.fatal);
-    if (!own.cause.empty()) out << ",\"cause\":" << JsonString(own.cause);
-  }
+  // A fatal own replay met what its start met: the message stands once, in "fatal".
   out << "},\"leftName\":" << JsonString(d.leftName) << ",\"rightName\":" << JsonString(d.rightName)
       << "}";
   return out.str();
@@ -235,7 +232,8 @@ const char* const kOddsHelp =
     "once); outcomes (each way the starts ended: outcome as the report says it, winner, or null\n"
     "for fatal starts, starts, fewestSteps, mostSteps, seeds); steps (fewest, median, most over\n"
     "the starts that did not stop; the lower middle value of an even count); own (the record's\n"
-    "seed, the start it gives, outcome, winner, steps, asIn: how many starts ended the same way,\n"
-    "and fatal and cause when it stopped); leftName, rightName.\n";
+    "seed, the start it gives, outcome (\"fatal\" when it stopped), winner, steps, asIn: how\n"
+    "many starts ended the same way); leftName, rightName. A battle whose own replay stops\n"
+    "with a fatal error ends the report, as without --odds (exit status 1).\n";
 
 }  // namespace report
