@@ -3,10 +3,12 @@
 // the trace of the battle's draws.
 #include <gtest/gtest.h>
 
-#if defined(ZEM_DEMO_GAME_DIR) && defined(ZEM_REPORT_PATH) && defined(ZEM_BATTLEGEN_PATH)
+#if defined(ZEM_DEMO_GAME_DIR) && defined(ZEM_REPORT_PATH) && defined(ZEM_BATTLEGEN_PATH) && \
+    defined(ZEMKIT_PATH)
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -214,7 +216,7 @@ TEST(ReportOdds, AStartReplaysAsTheRecordWithItsSeedWrittenIn) {
         EXPECT_GE(Int(plain.lines[0], "steps"), stepsOf[outcome].first);
         EXPECT_LE(Int(plain.lines[0], "steps"), stepsOf[outcome].second);
         const ReportRun seeded = Report("--odds --battle " + std::to_string(k) + " " +
-                                  Quoted(WithSeed(dir, file, k, seed)));
+                                        Quoted(WithSeed(dir, file, k, seed)));
         ASSERT_EQ(seeded.lines.size(), 1u);
         EXPECT_EQ(Int(Value(seeded.lines[0], "own"), "start"), start);
       }
@@ -231,7 +233,8 @@ TEST(ReportOdds, ABattleThatStopsFatallySaysSoOnceAndEndsTheReport) {
     if (Report("--battle " + std::to_string(k) + " " + Quoted(file)).status == 1) fatalBattle = k;
   }
   ASSERT_GT(fatalBattle, 0) << "no battle of the file stops fatally";
-  const ReportRun odds = Report("--odds --battle " + std::to_string(fatalBattle) + " " + Quoted(file));
+  const ReportRun odds =
+      Report("--odds --battle " + std::to_string(fatalBattle) + " " + Quoted(file));
   EXPECT_EQ(odds.status, 1);
   ASSERT_EQ(odds.lines.size(), 1u);
   const std::string& line = odds.lines[0];
@@ -253,6 +256,23 @@ TEST(ReportOdds, ABattleThatStopsFatallySaysSoOnceAndEndsTheReport) {
     ++toldTerminal;
   }
   EXPECT_EQ(toldTerminal, 1u) << odds.err;
+
+  // The table says it once too.
+  const ReportRun table =
+      Report("--odds --text --battle " + std::to_string(fatalBattle) + " " + Quoted(file));
+  std::string tableText;
+  for (const std::string& row : table.lines) tableText += row + "\n";
+  EXPECT_EQ(tableText.find(unquoted), tableText.rfind(unquoted)) << tableText;
+  EXPECT_NE(tableText.find(unquoted), std::string::npos) << tableText;
+
+  // Step by step: the steps that ended, then one line that says so.
+  const ReportRun steps =
+      Report("--steps --battle " + std::to_string(fatalBattle) + " " + Quoted(file));
+  EXPECT_EQ(steps.status, 1);
+  ASSERT_FALSE(steps.lines.empty());
+  const std::string& stop = steps.lines.back();
+  EXPECT_EQ(Value(stop, "fatal"), message) << stop;
+  EXPECT_EQ(static_cast<int>(steps.lines.size()), std::max(Int(stop, "inStep"), 1)) << stop;
 
   // Over the whole file the report stops after the same battle as without --odds.
   const ReportRun plain = Report(Quoted(file));
@@ -379,6 +399,106 @@ TEST(ReportSteps, TheDemoTorpedoBattleLaunchesItsStoreAndCapturesAtTheEnd) {
   EXPECT_GE(firstLaunch, 141);
   EXPECT_NE(steps.lines.back().find("{\"event\":\"captured\",\"side\":\"right\"}"),
             std::string::npos);
+}
+
+// A carrier with a single fighter against a hulk without weapons, so heavy that every strike
+// adds exactly 1 to its damage and takes no crew: the store falls only when the fighter is
+// launched, and the hulk's damage rises only when the fighter strikes.
+struct CarrierCase {
+  const char* what;
+  const char* carrier;  // the side with the fighter
+  const char* toml;
+};
+
+const CarrierCase kCarriers[] = {
+    {"a left carrier", "left", R"(
+leftName = "Carrier"
+leftMass = 100
+leftCrew = 100
+leftOwner = 1
+leftPicture = 1
+leftBayCount = 20
+leftAmmo = 1
+leftShield = 50
+rightName = "Hulk"
+rightMass = 30000
+rightCrew = 30000
+rightOwner = 3
+rightPicture = 2
+)"},
+    {"a right carrier", "right", R"(
+leftName = "Hulk"
+leftMass = 30000
+leftCrew = 30000
+leftOwner = 1
+leftPicture = 1
+rightName = "Carrier"
+rightMass = 100
+rightCrew = 100
+rightOwner = 3
+rightPicture = 2
+rightBayCount = 20
+rightAmmo = 1
+rightShield = 50
+)"},
+    {"a planet's fighter", "right", R"(
+isPlanet = 1
+planetTemperature = 50
+leftName = "Hulk"
+leftMass = 30000
+leftCrew = 30000
+leftOwner = 1
+leftPicture = 1
+rightName = "Outpost"
+rightPicture = 1
+rightMass = 100
+rightCrew = 100
+rightOwner = 3
+rightBayCount = 20
+rightAmmo = 1
+rightShield = 50
+)"},
+};
+
+TEST(ReportSteps, AFightersLaunchesAndStrikesAreTheStoresAndTheTargetsChanges) {
+  for (const CarrierCase& c : kCarriers) {
+    SCOPED_TRACE(c.what);
+    zemtest::TempDir dir;
+    std::ofstream(dir.File("carrier.toml")) << "[[battle]]\nseed = 7\n" << c.toml;
+    const std::string file = dir.File("carrier.DAT");
+    ASSERT_EQ(std::system((Quoted(ZEMKIT_PATH) + " battles " + Quoted(dir.File("carrier.toml")) +
+                           " -o " + Quoted(file) + " > /dev/null")
+                              .c_str()),
+              0);
+    const ReportRun steps = Report("--steps " + Quoted(file));
+    ASSERT_EQ(steps.status, 0) << steps.err;
+    ASSERT_FALSE(steps.lines.empty());
+    const std::string carrier = c.carrier;
+    const std::string target = carrier == "left" ? "right" : "left";
+    int launches = 0;
+    int strikes = 0;
+    int storeBefore = 1;
+    int damageBefore = 0;
+    for (const std::string& line : steps.lines) {
+      const std::string mine = Value(line, carrier);
+      const std::string theirs = Value(line, target);
+      const int launched = storeBefore - Int(mine, "store") > 0 ? 1 : 0;
+      EXPECT_EQ(Int(mine, "fighterLaunches"), launched) << line;
+      EXPECT_EQ(Int(mine, "strikes"), Int(theirs, "damage") - damageBefore) << line;
+      EXPECT_EQ(line.find("fighter launch") != std::string::npos, launched == 1) << line;
+      EXPECT_EQ(line.find("fighter strike") != std::string::npos, Int(mine, "strikes") > 0) << line;
+      EXPECT_EQ(Int(mine, "store") + Int(mine, "fightersOut"), 1) << line;
+      launches += launched;
+      strikes += Int(mine, "strikes");
+      storeBefore = Int(mine, "store");
+      damageBefore = Int(theirs, "damage");
+    }
+    // The hulk is destroyed by a hundred strikes, over several sorties.
+    EXPECT_EQ(strikes, 100);
+    EXPECT_GT(launches, 3);
+    EXPECT_NE(steps.lines.back().find("{\"event\":\"destroyed\",\"side\":\"" + target + "\"}"),
+              std::string::npos);
+  }
 }
 
 TEST(ReportSteps, TheLongestDemoBattleHasAllItsSteps) {

@@ -156,7 +156,8 @@ std::string OddsJson(const BattleOdds& d) {
 // "right captured in step 335, as in 41 of 119 starts"
 static std::string OwnSentence(const BattleOdds& d) {
   const BattleSummary& own = d.own;
-  const std::string how = own.fatal.empty() ? own.outcome : "fatal: " + own.fatal;
+  // The message itself stands once, on the fatal starts' line under the row.
+  const std::string how = own.fatal.empty() ? own.outcome : "stopped fatally";
   return how + " in step " + std::to_string(own.steps) + ", as in " +
          std::to_string(d.ownOutcomeStarts) + " of " + std::to_string(kWalkStarts) + " starts";
 }
