@@ -199,6 +199,8 @@ TEST(ReportOdds, AStartReplaysAsTheRecordWithItsSeedWrittenIn) {
       const ReportRun odds = Report("--odds --battle " + std::to_string(k) + " " + Quoted(file));
       ASSERT_EQ(odds.lines.size(), 1u) << c.what << " battle " << k << odds.err;
       if (!Value(odds.lines[0], "fatal").empty()) continue;
+      const std::vector<int> startSteps = Numbers(Value(odds.lines[0], "startSteps"));
+      ASSERT_EQ(startSteps.size(), 119u);
       std::map<int, std::string> outcomeOfStart;
       std::map<std::string, std::pair<int, int>> stepsOf;
       for (const std::string& o : Objects(Value(odds.lines[0], "outcomes"))) {
@@ -215,6 +217,7 @@ TEST(ReportOdds, AStartReplaysAsTheRecordWithItsSeedWrittenIn) {
         EXPECT_EQ(outcome, outcomeOfStart[start]);
         EXPECT_GE(Int(plain.lines[0], "steps"), stepsOf[outcome].first);
         EXPECT_LE(Int(plain.lines[0], "steps"), stepsOf[outcome].second);
+        EXPECT_EQ(Int(plain.lines[0], "steps"), startSteps.at(start));
         const ReportRun seeded = Report("--odds --battle " + std::to_string(k) + " " +
                                         Quoted(WithSeed(dir, file, k, seed)));
         ASSERT_EQ(seeded.lines.size(), 1u);

@@ -42,9 +42,9 @@ int Median(const std::vector<int>& sorted) {
   return sorted.empty() ? 0 : sorted[(sorted.size() - 1) / 2];
 }
 
-std::string SeedList(const std::vector<int>& seeds) {
+std::string NumberList(const std::vector<int>& numbers) {
   std::string list;
-  for (const int s : seeds) list += (list.empty() ? "" : ",") + std::to_string(s);
+  for (const int s : numbers) list += (list.empty() ? "" : ",") + std::to_string(s);
   return list;
 }
 
@@ -74,6 +74,7 @@ BattleOdds OddsOfBattle(const zem::BattleRecordFields& record, int battle, int p
       o.fewestSteps = o.mostSteps = s.steps;
     }
     o.seeds.push_back(seed);
+    odds.startSteps.push_back(s.steps);
     o.fewestSteps = std::min(o.fewestSteps, static_cast<int>(s.steps));
     o.mostSteps = std::max(o.mostSteps, static_cast<int>(s.steps));
     if (fatal) {
@@ -137,10 +138,10 @@ std::string OddsJson(const BattleOdds& d) {
     out << (i == 0 ? "" : ",") << "{\"outcome\":" << JsonString(o.outcome)
         << ",\"winner\":" << (o.winner == "-" ? "null" : JsonString(o.winner))
         << ",\"starts\":" << o.seeds.size() << ",\"fewestSteps\":" << o.fewestSteps
-        << ",\"mostSteps\":" << o.mostSteps << ",\"seeds\":[" << SeedList(o.seeds) << "]}";
+        << ",\"mostSteps\":" << o.mostSteps << ",\"seeds\":[" << NumberList(o.seeds) << "]}";
   }
   out << "],\"steps\":{\"fewest\":" << d.fewestSteps << ",\"median\":" << d.medianSteps
-      << ",\"most\":" << d.mostSteps << "}";
+      << ",\"most\":" << d.mostSteps << "},\"startSteps\":[" << NumberList(d.startSteps) << "]";
   const BattleSummary& own = d.own;
   const bool ownFatal = !own.fatal.empty();
   out << ",\"own\":{\"seed\":" << d.ownSeed << ",\"start\":" << d.ownStart
@@ -223,18 +224,19 @@ const char* const kOddsHelp =
     "--odds replays each battle from every one of the 119 starts of the chance walk, changing\n"
     "nothing but the seed, each from the run state in which the report's own replay of that\n"
     "battle starts. Start s is the seed s (0 to 118), whose first draw uses table entry s + 1;\n"
-    "every seed from 119 up starts as seed 0 does, and a negative seed as its remainder by 119.\n"
-    "The battle's own replay follows its starts, so the next battle starts from the state it\n"
-    "leaves. One JSON line per battle, or a table with --text.\n"
+    "every seed from 119 up starts as seed 0 does, and a negative seed as its remainder by 119\n"
+    "taken from 0 to 118 (-1 as 118). The battle's own replay follows its starts, so the next\n"
+    "battle starts from the state it leaves. One JSON line per battle, or a table with --text.\n"
     "\n"
     "Odds keys: battle; starts (119); winners (left, right, neither: the starts each side won by\n"
     "destroying or capturing the other, and those where both or none were lost); fatal (only\n"
     "when some starts stopped with a fatal error: starts, message and cause of the first, said\n"
     "once); outcomes (each way the starts ended: outcome as the report says it, winner, or null\n"
     "for fatal starts, starts, fewestSteps, mostSteps, seeds); steps (fewest, median, most over\n"
-    "the starts that did not stop; the lower middle value of an even count); own (the record's\n"
-    "seed, the start it gives, outcome (\"fatal\" when it stopped), winner, steps, asIn: how\n"
-    "many starts ended the same way); leftName, rightName. A battle whose own replay stops\n"
-    "with a fatal error ends the report, as without --odds (exit status 1).\n";
+    "the starts that did not stop; the lower middle value of an even count); startSteps (the\n"
+    "steps of each start, by seed; where a fatal one stopped); own (the record's seed, the\n"
+    "start it gives, outcome (\"fatal\" when it stopped), winner, steps, asIn: how many starts\n"
+    "ended the same way); leftName, rightName. A battle whose own replay stops with a fatal\n"
+    "error ends the report, as without --odds (exit status 1).\n";
 
 }  // namespace report

@@ -48,6 +48,7 @@ struct BattleOdds {
   int fewestSteps = 0;
   int medianSteps = 0;
   int mostSteps = 0;
+  std::vector<int> startSteps;  // the steps each start ran, by seed (where a fatal one stopped)
   // The battle's own replay, with the record's own seed, and the start that seed gives.
   BattleSummary own;
   zem::i32 ownSeed = 0;
