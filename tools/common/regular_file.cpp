@@ -59,13 +59,17 @@ int OpenRegular(FileProbe& probe) {
 
 }  // namespace
 
+std::string ViewerName(const std::string& path) {
+  return platform::internal::ExistingName(path);
+}
+
 bool NotARegularFile(FileKind kind) {
   return kind != FileKind::kRegular && kind != FileKind::kMissing && kind != FileKind::kUnreadable;
 }
 
 FileProbe ProbeFile(const std::string& path) {
   FileProbe probe;
-  probe.path = platform::internal::ExistingName(path);
+  probe.path = path;
   const int fd = OpenRegular(probe);
   if (fd >= 0) close(fd);
   return probe;
@@ -108,7 +112,7 @@ std::string Refusal(const FileProbe& probe) {
 
 FileRead ReadRegularFile(const std::string& path, std::size_t limit) {
   FileRead result;
-  result.probe.path = platform::internal::ExistingName(path);
+  result.probe.path = path;
   const int fd = OpenRegular(result.probe);
   if (fd < 0) return result;
   const std::size_t wanted =

@@ -1,7 +1,6 @@
 // Input files of the tools: only regular files are read. A FIFO, a device, a directory, a socket
 // or a loop of symbolic links is refused at once, before anything could block on it, and the
-// refusal says what the file is. Names are looked up as the viewer looks them up: the exact name,
-// else the same name in another letter case.
+// refusal says what the file is.
 #pragma once
 
 #include <cstddef>
@@ -22,9 +21,13 @@ enum class FileKind {
   kUnreadable,  // it exists but cannot be opened or read (permissions, I/O error)
 };
 
+// The name the viewer opens for `path`: the exact name, else the same name in another letter case
+// in its folder.
+std::string ViewerName(const std::string& path);
+
 struct FileProbe {
   FileKind kind = FileKind::kMissing;
-  std::string path;         // the name found: the one given, or its other-case twin
+  std::string path;
   std::uintmax_t size = 0;  // for a regular file
   std::string reason;       // for kUnreadable: the system's words ("Permission denied")
 };
@@ -49,7 +52,7 @@ struct FileRead {
   std::vector<uint8_t> bytes;  // the first `limit` bytes when probe.kind is kRegular
 };
 
-// Reads at most `limit` bytes of the regular file at `path` (looked up as the viewer does). The
+// Reads at most `limit` bytes of the regular file at `path`. The
 // open cannot block, and the file is checked to be regular after it is opened, so a file swapped
 // for a FIFO between the look and the open is refused too.
 FileRead ReadRegularFile(const std::string& path, std::size_t limit = SIZE_MAX);

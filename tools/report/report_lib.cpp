@@ -343,7 +343,7 @@ bool ParseReportArguments(const std::vector<std::string>& args, ReportOptions& o
 }
 
 int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err) {
-  const tools::FileRead read = tools::ReadRegularFile(options.file);
+  const tools::FileRead read = tools::ReadRegularFile(tools::ViewerName(options.file));
   if (read.probe.kind != tools::FileKind::kRegular) {
     err << "zem-report: " << tools::Refusal(read.probe) << "\n";
     return tools::NotARegularFile(read.probe.kind) ? kNotARegularFileStatus : 2;

@@ -34,6 +34,9 @@ int RunZemkit(Arguments args, std::ostream& out, std::ostream& err) {
     if (command == "launch") return RunLaunch(args, out, err);
     err << "zemkit: unknown command '" << command << "'\n" << kOverview;
     return 2;
+  } catch (const NotARegularFileError& e) {
+    err << "zemkit " << command << ": " << e.what() << "\n";
+    return kNotARegularFileStatus;
   } catch (const KitError& e) {
     err << "zemkit " << command << ": " << e.what() << "\n";
     return 1;
