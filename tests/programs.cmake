@@ -54,3 +54,10 @@ if(TARGET test_hostile AND TARGET zemkit AND TARGET zem-report AND TARGET zem-he
     ZEM_REPORT_PATH="$<TARGET_FILE:zem-report>"
     ZEM_HEADLESS_PATH="$<TARGET_FILE:zem-headless>")
 endif()
+
+# --- the README's recipe for a battle of one's own, run line by line as the README has it ---
+if(TARGET zemkit AND TARGET zem-report AND TARGET zem-headless AND TARGET zem_demo)
+  add_test(NAME ReadmeRecipe.RunsLineByLineFromAFreshFolder
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/kit/readme_recipe_test.sh
+                   ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+endif()
