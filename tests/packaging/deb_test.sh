@@ -86,4 +86,21 @@ copy=$work/home/.local/share/zem/demo-game
 [ "$(cat "$copy/PATH.DAT")" = "$copy/data/" ] || fail "the demo copy's PATH.DAT: $(cat "$copy/PATH.DAT")"
 [ ! -s "$work/demo.log" ] || fail "the demo copy has findings: $(cat "$work/demo.log")"
 "$usr/bin/zemkit" check "$copy" >/dev/null || fail "zemkit check of the demo copy"
+
+# --- every manual page's examples, as they stand, with the unpacked tree as /usr ---
+source=$(cd "$(dirname "$0")/../.." && pwd)
+for page in "$source"/docs/man/*.1; do
+  examples=$(sed -n '/^\.SH EXAMPLES/,/^\.SH/p' "$page" | sed -n '/^\.nf/,/^\.fi/p' |
+    grep -v -e '^\.nf' -e '^\.fi' | sed -e 's/\\-/-/g' -e "s|/usr/share/|$usr/share/|g")
+  [ -n "$examples" ] || fail "$(basename "$page") has no example"
+  place=$work/examples/$(basename "$page")
+  mkdir -p "$place"
+  # One shell, as a reader types them; a line that starts the viewer ends with its "no display"
+  # status here, and only that may fail.
+  if ! (cd "$place" && HOME=$work/home XDG_DATA_HOME= PATH="$usr/bin:$PATH" DISPLAY= \
+    WAYLAND_DISPLAY= SDL_VIDEODRIVER= SDL_AUDIODRIVER=dummy bash -ec "$examples") \
+    >"$work/example.log" 2>&1 && ! grep -q 'no display can be reached' "$work/example.log"; then
+    fail "$(basename "$page"): its examples failed: $(cat "$work/example.log")"
+  fi
+done
 echo "deb_test: $(basename "$deb") installs and runs the demo"
