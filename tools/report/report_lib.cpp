@@ -194,9 +194,11 @@ BattleSummary ReplayBattle(const zem::BattleRecordFields& record, int battle, bo
   platform::headless::ClearTones();
   // One key for the final key wait; the steps' polls never wait, so they do not take it.
   platform::headless::SetKeyScript("SPACE");
-  // The loop's count starts at its set-up; a stop before it (a picture the archive lacks) must
-  // not show the previous battle's count.
+  // The step count and the draw's position are set by the combat set-up; a stop before it (a
+  // picture the archive lacks) must show this battle's, not the previous battle's: no step, and
+  // the draw where the set-up would start it. The set-up sets both again.
   zem::stepCount = 0;
+  zem::SeedRandom(record.seed);
   try {
     zem::RunCombat();
   } catch (const platform::headless::RunEnded& ended) {
