@@ -235,3 +235,49 @@ TEST(BrokenFolders, EveryToolEndsWithItsStatusAndChangesNoFile) {
 
 }  // namespace
 }  // namespace zem
+
+namespace zem {
+namespace {
+
+// The kit writes only regular files: a FIFO, a directory or a loop where its output goes is
+// refused at once (status 4, the file named), and the launcher does the same for PATH.DAT.
+TEST(BrokenFolders, TheKitWritesOnlyRegularFiles) {
+  struct Target {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    const char* says;
+  };
+  const Target targets[] = {
+      {"a FIFO", [](const std::string& p) { Fifo(p); }, "a FIFO (named pipe), not a regular file"},
+      {"a directory", [](const std::string& p) { Directory(p); },
+       "a directory, not a regular file"},
+      {"a loop", [](const std::string& p) { Loop(p); }, "a loop of symbolic links"},
+  };
+  const std::string battles = std::string(ZEM_SOURCE_DIR) + "/demo/battles.toml";
+  for (const Target& t : targets) {
+    zemtest::TempDir scratch;
+    fs::create_directory(scratch.File("data"));
+    t.make(scratch.File("out.dat"));
+    t.make(scratch.File("PATH.DAT"));
+    const std::vector<std::vector<std::string>> runs = {
+        {ZEMKIT_PATH, "battles", battles, "-o", "out.dat"},
+        {ZEMKIT_PATH, "launch", "--player", "1", "--data", "data", "--game", ".", "--no-start"},
+    };
+    for (const auto& argv : runs) {
+      SCOPED_TRACE(std::string(t.what) + ": zemkit " + argv[1]);
+      const auto start = std::chrono::steady_clock::now();
+      const zemtest::ChildEnd end =
+          zemtest::RunChild(argv, scratch.path(), {}, 10, scratch.File("log.txt"));
+      const double seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const std::string said = Text(scratch.File("log.txt"));
+      ASSERT_TRUE(end.exited) << said;
+      EXPECT_EQ(end.status, 4) << said;
+      EXPECT_NE(said.find(t.says), std::string::npos) << said;
+      EXPECT_LT(seconds, 1.0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zem

@@ -1,5 +1,6 @@
 #include "tools/zemkit/commands.h"
 
+#include "kit/bytes.h"
 #include "tools/zemkit/kit_error.h"
 
 namespace zemkit {
@@ -35,6 +36,9 @@ int RunZemkit(Arguments args, std::ostream& out, std::ostream& err) {
     err << "zemkit: unknown command '" << command << "'\n" << kOverview;
     return 2;
   } catch (const NotARegularFileError& e) {
+    err << "zemkit " << command << ": " << e.what() << "\n";
+    return kNotARegularFileStatus;
+  } catch (const kit::NotARegularFile& e) {
     err << "zemkit " << command << ": " << e.what() << "\n";
     return kNotARegularFileStatus;
   } catch (const KitError& e) {

@@ -19,6 +19,8 @@ kit::Bytes ReadFileBytes(const std::string& path, std::size_t limit) {
 void WriteBytes(const std::string& path, const kit::Bytes& bytes) {
   try {
     kit::WriteFileBytes(path, bytes);
+  } catch (const kit::NotARegularFile& e) {
+    throw NotARegularFileError(e.what());
   } catch (const std::runtime_error& e) {
     throw KitError(e.what());
   }
