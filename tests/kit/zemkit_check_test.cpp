@@ -324,6 +324,22 @@ const std::vector<BrokenCase>& Cases() {
        },
        1,
        {"TOKSTUB: the end of every run: not a program the system can start", "\"File not found\""}},
+      {"a companion that fails",
+       [](Folder& f) {
+         std::ofstream(f.dir.File("TOKSTUB")) << "#!/bin/sh\nexit 3\n";
+         fs::permissions(f.dir.File("TOKSTUB"), fs::perms::owner_all);
+       },
+       1,
+       {"TOKSTUB: the end of every run: started as the viewer hands off to it, it ends with "
+        "status 3"}},
+      {"a companion that does not end",
+       [](Folder& f) {
+         std::ofstream(f.dir.File("TOKSTUB")) << "#!/bin/sh\nexec sleep 30\n";
+         fs::permissions(f.dir.File("TOKSTUB"), fs::perms::owner_all);
+       },
+       1,
+       {"TOKSTUB: the end of every run: started as the viewer hands off to it, it has not "
+        "ended 2 seconds after it was started"}},
       {"a name holding byte 0x00 with text after it",
        [](Folder& f) {
          f.battles[0].leftName = kit::NameField(std::string("Har\0row", 7));

@@ -2,12 +2,17 @@
 // font, the picture archive and its wreck and emblem, the weapon tables and the two programs.
 #include "tools/zemkit/game_check.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/platform.h"
 #include "tools/common/regular_file.h"
@@ -165,6 +170,39 @@ std::string Quote(const std::string& bytes) {
   return QuoteBytes(bytes);
 }
 
+// How the companion ends when the viewer hands off to it: started once with no argument in the
+// game folder, nothing on its input or output. "" when it ends with status 0; otherwise what
+// it does instead. It is killed when it has not ended within two seconds.
+std::string CompanionEnd(const std::string& game) {
+  const pid_t child = fork();
+  if (child < 0) return "";  // nothing to say when it cannot be tried
+  if (child == 0) {
+    const int none = open("/dev/null", O_RDWR);
+    if (none >= 0) {
+      dup2(none, 0);
+      dup2(none, 1);
+      dup2(none, 2);
+    }
+    char name[] = "./TOKSTUB";
+    char* const args[] = {name, nullptr};
+    if (chdir(game.c_str()) == 0) execv(name, args);
+    _exit(127);
+  }
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return "it has not ended 2 seconds after it was started";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
+  if (WIFEXITED(status)) return "it ends with status " + std::to_string(WEXITSTATUS(status));
+  return "it is ended by signal " + std::to_string(WTERMSIG(status));
+}
+
 const char* kLaunchFix = "start the viewer with zemkit launch --player N --data DIR --game GAME";
 
 // DataPath as the viewer reads it from the game folder's PATH.DAT: every byte, as many as the
@@ -274,6 +312,12 @@ void CheckPrograms(const GameFiles& files, std::vector<Finding>& out) {
                    "not a program the system can start (neither an ELF image nor a \"#!\" "
                    "script): " +
                        handOffFails,
+                   tokstubFix});
+  } else if (const std::string end = CompanionEnd(files.game); !end.empty()) {
+    out.push_back({tokstub, "the end of every run", "",
+                   "started as the viewer hands off to it, " + end +
+                       ": every orderly end of the viewer then does the same, where the "
+                       "companion must end at once with status 0",
                    tokstubFix});
   }
   const std::string zem = (fs::path(files.game) / "ZEM").string();
