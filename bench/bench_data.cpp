@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/battle_figures.h"
 #include "kit/battle_writer.h"
 #include "kit/font_writer.h"
 #include "kit/handoff_writer.h"
@@ -90,24 +91,18 @@ void StartViewer() {
 }
 
 zem::BattleRecordFields HeavyBattle(zem::i16 mass) {
-  zem::BattleRecordFields r;
-  r.seed = 11;
-  r.leftMass = r.rightMass = mass;
-  r.leftName = kit::NameField("Anvil");
-  r.rightName = kit::NameField("Hammer");
-  r.leftCrew = r.rightCrew = 30000;
-  r.leftOwner = 2;
-  r.rightOwner = 4;
-  r.leftPicture = 10;
-  r.rightPicture = 12;
-  r.leftBeamType = r.rightBeamType = 10;
-  r.leftBeamCount = r.rightBeamCount = 10;
-  r.leftBayCount = r.rightBayCount = 20;
-  r.leftTorpedoType = r.rightTorpedoType = 10;
-  r.leftAmmo = r.rightAmmo = 5;
-  r.leftLauncherCount = r.rightLauncherCount = 10;
-  r.leftShield = r.rightShield = 100;
-  return r;
+  const kit::SideFigures armed = {.mass = mass,
+                                  .crew = 30000,
+                                  .beamType = 10,
+                                  .beamCount = 10,
+                                  .bayCount = 20,
+                                  .torpedoType = 10,
+                                  .ammo = 5,
+                                  .launcherCount = 10,
+                                  .shield = 100};
+  return kit::BattleRecordOf({.seed = 11,
+                              .left = kit::Named(armed, "Anvil", 2, 10),
+                              .right = kit::Named(armed, "Hammer", 4, 12)});
 }
 
 }  // namespace benchdata

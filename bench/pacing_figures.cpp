@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/battle_figures.h"
 #include "kit/battle_writer.h"
 #include "kit/picture_writer.h"
 #include "kit/weapon_writer.h"
@@ -73,17 +74,10 @@ double ClosingSeconds(int isPlanet) {
     if (closed < 0 && zem::stepCount >= 1 && zem::distance <= 30) closed = now;
   });
   zem::BattleRecordFields& r = zem::BattleRecord;
-  r = {};
-  r.isPlanet = static_cast<zem::i16>(isPlanet);
-  r.leftName = kit::NameField("Left");
-  r.rightName = kit::NameField("Right");
-  r.leftCrew = 100;
-  r.rightCrew = 100;
-  r.leftOwner = 1;
-  r.rightOwner = 3;
-  r.leftPicture = 1;
-  r.rightPicture = 1;
-  r.planetTemperature = 50;
+  r = kit::BattleRecordOf({.planetTemperature = 50,
+                           .isPlanet = static_cast<zem::i16>(isPlanet),
+                           .left = {.name = "Left", .crew = 100, .owner = 1, .picture = 1},
+                           .right = {.name = "Right", .crew = 100, .owner = 3, .picture = 1}});
   try {
     zem::RunCombat();  // ends at its final key wait, when the empty key script runs out
   } catch (const platform::headless::RunEnded&) {

@@ -33,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "kit/battle_figures.h"
 #include "kit/battle_writer.h"
 #include "kit/font_writer.h"
 #include "kit/handoff_writer.h"
@@ -133,22 +134,18 @@ void MakeGame(const std::string& dir) {
   kit::WriteBeamSpecs(dir + "/BEAMSPEC.DAT", specs);
   kit::WriteTorpedoSpecs(dir + "/TORPSPEC.DAT", specs);
   // Two well-armed ships with fighters: a long replay with every kind of drawing.
-  zem::BattleRecordFields r;
-  r.seed = 11;
-  r.leftName = kit::NameField("Harrow");
-  r.rightName = kit::NameField("Quillon");
-  r.leftCrew = r.rightCrew = 900;
-  r.leftOwner = 1;
-  r.rightOwner = 3;
-  r.leftPicture = 10;
-  r.rightPicture = 12;
-  r.leftBeamType = r.rightBeamType = 2;
-  r.leftBeamCount = r.rightBeamCount = 6;
-  r.leftTorpedoType = r.rightTorpedoType = 2;
-  r.leftLauncherCount = r.rightLauncherCount = 3;
-  r.leftBayCount = r.rightBayCount = 4;
-  r.leftAmmo = r.rightAmmo = 40;
-  r.leftShield = r.rightShield = 100;
+  const kit::SideFigures armed = {.crew = 900,
+                                  .beamType = 2,
+                                  .beamCount = 6,
+                                  .bayCount = 4,
+                                  .torpedoType = 2,
+                                  .ammo = 40,
+                                  .launcherCount = 3,
+                                  .shield = 100};
+  const zem::BattleRecordFields r =
+      kit::BattleRecordOf({.seed = 11,
+                           .left = kit::Named(armed, "Harrow", 1, 10),
+                           .right = kit::Named(armed, "Quillon", 3, 12)});
   kit::WriteBattleFile(dir + "/data/ZEM1.DAT", {r, r});
 }
 

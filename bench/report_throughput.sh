@@ -2,7 +2,7 @@
 # bench/report_throughput.sh [BUILD_DIR] [ROUNDS]: the battle report's speed on one core, in
 # heavy battles a second (100 battles of two ships with ten beams, ten launchers and twenty bays
 # a side) and realistic battles a second (500 varied ships and planets), both files made by
-# bench/make_battles from a fixed seed. The data files are the demo's (scripts/make-demo.sh).
+# zem-battlegen (--mix bench-heavy and bench-realistic) from a fixed seed. The data files are the demo's (scripts/make-demo.sh).
 # The two files are timed in turn ROUNDS times (default 5); the medians are printed, with the
 # same figures for the report that keeps its pixels (--pixels) and their ratio.
 # Goals: 1000 heavy and 3000 realistic battles a second without pixels.
@@ -16,7 +16,8 @@ source=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$source/build/default}" && pwd)
 rounds=${2:-5}
 report=$build/tools/report/zem-report
-for needed in "$build/tools/zemkit/zemkit" "$report" "$build/bench/make_battles"; do
+battlegen=$build/tools/battlegen/zem-battlegen
+for needed in "$build/tools/zemkit/zemkit" "$report" "$battlegen"; do
   if [[ ! -x $needed ]]; then
     echo "report_throughput: $needed is missing; build the project first" >&2
     exit 1
@@ -26,8 +27,8 @@ done
 "$source/scripts/make-demo.sh" "$build" >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$build/bench/make_battles" heavy 100 "$work/heavy.dat"
-"$build/bench/make_battles" realistic 500 "$work/realistic.dat"
+"$battlegen" --mix bench-heavy --seed 20240611 --count 100 -o "$work/heavy.dat"
+"$battlegen" --mix bench-realistic --seed 20240611 --count 500 -o "$work/realistic.dat"
 cd "$build/demo-game"
 core=${ZEM_BENCH_CORE:-$(( $(nproc) > 1 ? 1 : 0 ))}
 before=${ZEM_BENCH_BEFORE:-}

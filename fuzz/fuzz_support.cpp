@@ -194,36 +194,8 @@ std::string_view Reader::Rest() {
 }
 
 std::vector<zem::BattleRecordFields> SampleBattles(int player) {
-  const auto own = static_cast<zem::i16>(player);
-
-  // Two carriers with every weapon slot in use.
-  zem::BattleRecordFields carriers;
-  carriers.seed = 1234567;
-  carriers.leftMass = 300;
-  carriers.rightMass = 280;
-  carriers.leftName = kit::NameField("Bastion of the Long");
-  carriers.leftCrew = 1200;
-  carriers.leftOwner = own;
-  carriers.leftPicture = 20;
-  carriers.leftBeamType = 10;
-  carriers.leftBeamCount = 10;
-  carriers.leftBayCount = 20;
-  carriers.leftTorpedoType = 10;
-  carriers.leftAmmo = 60;
-  carriers.leftLauncherCount = 10;
-  carriers.rightName = kit::NameField("Hollow Crown");
-  carriers.rightCrew = 1100;
-  carriers.rightOwner = 2;
-  carriers.rightPicture = 30;
-  carriers.rightBeamType = 9;
-  carriers.rightBeamCount = 10;
-  carriers.rightBayCount = 20;
-  carriers.rightTorpedoType = 9;
-  carriers.rightAmmo = 60;
-  carriers.rightLauncherCount = 10;
-  carriers.leftShield = 100;
-  carriers.rightShield = 100;
-  return {zemtest::ShipBattle(player), zemtest::PlanetBattle(player), carriers};
+  return {zemtest::ShipBattle(player), zemtest::PlanetBattle(player),
+          zemtest::CarrierBattle(player)};
 }
 
 }  // namespace fuzzsupport

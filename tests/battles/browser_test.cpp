@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "kit/battle_figures.h"
 #include "kit/battle_writer.h"
 #include "kit/bytes.h"
 #include "platform/headless/headless.h"
@@ -37,14 +38,8 @@ int PictureWidthAt(int x, int y) {
 
 BattleRecordFields Battle(std::string_view left, std::string_view right, i16 leftOwner,
                           i16 rightOwner) {
-  BattleRecordFields r;
-  r.leftName = kit::NameField(left);
-  r.rightName = kit::NameField(right);
-  r.leftOwner = leftOwner;
-  r.rightOwner = rightOwner;
-  r.leftPicture = 10;
-  r.rightPicture = 12;
-  return r;
+  return kit::BattleRecordOf({.left = {.name = left, .owner = leftOwner, .picture = 10},
+                              .right = {.name = right, .owner = rightOwner, .picture = 12}});
 }
 
 // What the browser shows when it waits for a key.

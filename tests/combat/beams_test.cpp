@@ -216,6 +216,51 @@ TEST_F(Beams, BarsShowTheChargeWithOneColumnAtZero) {
   }
 }
 
+// A beam shot at the right combatant with its shield up, as the frames show it: the white lines
+// meet at the aim point 17 short of its x (on the left edge of a ship's circle, inside a
+// planet's), and the white circle is the ship's for isPlanet 0, the planet's for 1, none else.
+TEST_F(Beams, AShotShowsItsAimPointAndTheShieldCircleOfIsPlanetZeroOrOne) {
+  struct Case {
+    const char* what;
+    i16 isPlanet;
+    i16 rightX;
+    bool shipCircle, planetCircle;
+  };
+  const Case cases[] = {
+      {"ship", 0, 335, true, false},
+      {"planet", 1, 570, false, true},
+      {"isPlanet 7 at a ship's place", 7, 335, false, false},
+      {"isPlanet 7 at a planet's place", 7, 570, false, false},
+  };
+  for (const Case& c : cases) {
+    combattest::StartRun();
+    BattleRecord = combattest::QuietShips();
+    BattleRecord.isPlanet = c.isPlanet;
+    BattleRecord.rightShield = 50;
+    zem::leftX = 305;
+    zem::rightX = c.rightX;
+    zem::leftBeamCharge[1] = 100;
+    const std::vector<bool> white =
+        combattest::ColourInFrames(15, [] { zem::FireBeamAtShip(Side::kLeft, 1); });
+    const int aim = c.rightX - 17;
+    EXPECT_TRUE(combattest::Shown(white, aim, 90)) << c.what;
+    EXPECT_TRUE(combattest::Shown(white, 305, 80)) << c.what;
+    EXPECT_TRUE(combattest::Shown(white, 305, 100)) << c.what;
+    // The ship's circle: centre rightX - 3, radius 14; the planet's: centre rightX, radius 32.
+    EXPECT_EQ(combattest::Shown(white, c.rightX - 3 + 14, 90), c.shipCircle) << c.what;
+    EXPECT_EQ(combattest::Shown(white, c.rightX - 3, 90 - 14), c.shipCircle) << c.what;
+    EXPECT_EQ(combattest::Shown(white, c.rightX + 32, 90), c.planetCircle) << c.what;
+    EXPECT_EQ(combattest::Shown(white, c.rightX, 90 - 32), c.planetCircle) << c.what;
+    if (!c.shipCircle && !c.planetCircle) {
+      for (int x = aim + 1; x < platform::kScreenWidth; ++x) {
+        for (int y = 80; y <= 100; ++y) {
+          ASSERT_FALSE(combattest::Shown(white, x, y)) << c.what << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 struct FighterAt {
   int slot, state, x;
 };

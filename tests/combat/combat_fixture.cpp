@@ -1,5 +1,6 @@
 #include "tests/combat/combat_fixture.h"
 
+#include "kit/battle_figures.h"
 #include "kit/battle_writer.h"
 #include "kit/weapon_writer.h"
 #include "platform/common/pacing.h"
@@ -24,18 +25,9 @@ void StartRun() {
 }
 
 zem::BattleRecordFields QuietShips() {
-  zem::BattleRecordFields r;
-  r.leftName = kit::NameField("Left ship");
-  r.rightName = kit::NameField("Right ship");
-  r.leftMass = 79;
-  r.rightMass = 79;
-  r.leftCrew = 100;
-  r.rightCrew = 100;
-  r.leftOwner = 1;
-  r.rightOwner = 4;
-  r.leftPicture = 1;
-  r.rightPicture = 2;
-  return r;
+  const kit::SideFigures quiet = {.mass = 79, .crew = 100};
+  return kit::BattleRecordOf({.left = kit::Named(quiet, "Left ship", 1, 1),
+                              .right = kit::Named(quiet, "Right ship", 4, 2)});
 }
 
 zem::BattleRecordFields QuietPlanet() {
@@ -86,6 +78,27 @@ int DrawLog::FirstStep(int low, int high) const {
     if (d.low == low && d.high == high) return d.step;
   }
   return 0;
+}
+
+std::vector<bool> ColourInFrames(int colour, const std::function<void()>& run) {
+  namespace pacing = platform::pacing;
+  std::vector<bool> seen(platform::kScreenWidth * platform::kScreenHeight, false);
+  const pacing::Mode before = pacing::CurrentMode();
+  pacing::SetMode(pacing::Mode::kModel);
+  pacing::SetFrameObserver([&seen, colour](const uint8_t* attributes, const int32_t*, double) {
+    for (std::size_t k = 0; k < seen.size(); ++k) {
+      if (attributes[k] == colour) seen[k] = true;
+    }
+  });
+  run();
+  pacing::SetFrameObserver({});
+  pacing::SetMode(before);
+  return seen;
+}
+
+bool Shown(const std::vector<bool>& seen, int x, int y) {
+  if (x < 0 || y < 0 || x >= platform::kScreenWidth || y >= platform::kScreenHeight) return false;
+  return seen[static_cast<std::size_t>(y) * platform::kScreenWidth + x];
 }
 
 void WriteWeaponFiles() {

@@ -1,6 +1,7 @@
 // Shared helpers of the combat tests: a fresh run, quiet battle records, and a log of the draws.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,11 @@ class DrawLog {
   // The first step with a draw of these bounds, 0 when there is none.
   int FirstStep(int low, int high) const;
 };
+
+// Where `colour` showed in any frame presented while `run` ran, with the pacing model on and a
+// frame observer set, so that every drawing call is stored and can show: true at y * 640 + x.
+std::vector<bool> ColourInFrames(int colour, const std::function<void()>& run);
+bool Shown(const std::vector<bool>& seen, int x, int y);
 
 // Weapon records 1..10: beam k has damage 10 x k and crew kill k, torpedo k damage 5 x k and
 // crew kill k; names "Beam k" and "Torpedo k".

@@ -5,6 +5,9 @@
 
 #include <vector>
 
+#include "platform/common/pacing.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "tests/combat/combat_fixture.h"
 #include "viewer/combat/random.h"
 #include "viewer/core/state.h"
@@ -172,6 +175,97 @@ TEST_F(Fighters, OnlyOutboundFightersStrike) {
   zem::StepFighters();
   EXPECT_EQ(BattleRecord.rightDamage, 4);  // one strike: 0 + 3 x 80 / 80 + 1
   EXPECT_EQ(BattleRecord.rightCrew, 98);
+}
+
+// Both sides launch with the shape that points left (a climb, then down-left and down-right
+// back to the pen), each in its colour. On the launch's upright leg, 10 pixels behind the carrier,
+// the shape shows only from 3 pixels left of the leg to the leg itself.
+TEST_F(Fighters, BothSidesLaunchWithTheShapeThatPointsLeft) {
+  for (const Side side : {Side::kLeft, Side::kRight}) {
+    combattest::StartRun();
+    BattleRecord = combattest::QuietShips();
+    BattleRecord.leftAmmo = BattleRecord.rightAmmo = 1;
+    zem::leftX = 305;
+    zem::rightX = 335;
+    const bool left = side == Side::kLeft;
+    const int legX = left ? 305 - 10 : 335 + 10;
+    const std::vector<bool> shown =
+        combattest::ColourInFrames(left ? 11 : 14, [side] { zem::LaunchFighter(side); });
+    const char* what = left ? "left" : "right";
+    bool tipShown = false;
+    for (int y = 30; y <= 80; ++y) {  // the upright leg of slot 1's path only
+      tipShown = tipShown || combattest::Shown(shown, legX - 3, y);
+      for (int x = legX + 1; x <= legX + 3; ++x) {
+        EXPECT_FALSE(combattest::Shown(shown, x, y)) << what << " at " << x << "," << y;
+      }
+    }
+    EXPECT_TRUE(tipShown) << what;
+  }
+}
+
+// A landing's three lines are in colour 11 whichever side lands, and run from the fighter's point
+// and the two to its right to the carrier's centre line and the two to its right.
+TEST_F(Fighters, LandingLinesAreColourElevenAndRunToTheRightForBothSides) {
+  for (const Side side : {Side::kLeft, Side::kRight}) {
+    combattest::StartRun();
+    BattleRecord = combattest::QuietShips();
+    zem::leftX = 305;
+    zem::rightX = 335;
+    const bool left = side == Side::kLeft;
+    const int carrierX = left ? 305 : 335;
+    const int fighterX = left ? 300 : 340;  // back behind its carrier, returning
+    constexpr int kSlot = 3;
+    constexpr int kRow = 20 + 8 * kSlot;
+    (left ? zem::leftFighterState : zem::rightFighterState)[kSlot] = 2;
+    (left ? zem::leftFighterX : zem::rightFighterX)[kSlot] = static_cast<i16>(fighterX);
+    const std::vector<bool> lines = combattest::ColourInFrames(11, [] { zem::StepFighters(); });
+    EXPECT_EQ((left ? zem::leftFighterState : zem::rightFighterState)[kSlot], 0);
+    const char* what = left ? "left" : "right";
+    for (int k = 0; k <= 2; ++k) {
+      EXPECT_TRUE(combattest::Shown(lines, fighterX + k, kRow)) << what << " " << k;
+      EXPECT_TRUE(combattest::Shown(lines, carrierX + k, 90)) << what << " " << k;
+    }
+    EXPECT_FALSE(combattest::Shown(lines, fighterX - 1, kRow)) << what;
+    EXPECT_FALSE(combattest::Shown(lines, fighterX + 3, kRow)) << what;
+    EXPECT_FALSE(combattest::Shown(lines, carrierX - 1, 90)) << what;
+    EXPECT_FALSE(combattest::Shown(lines, carrierX + 3, 90)) << what;
+  }
+}
+
+// The right side's strike lands before its busy pause, the left side's after it: the alarm of a
+// hit on a down shield follows the strike sound at once on the right, one pause later on the
+// left.
+TEST_F(Fighters, TheRightSideStrikesBeforeItsPauseTheLeftSideAfterIt) {
+  // Seconds on the pacing clock from the strike sound's last note to the alarm's first.
+  const auto alarmAfterStrike = [](Side side) {
+    combattest::StartRun();
+    BattleRecord = combattest::QuietShips();
+    zem::leftX = 305;
+    zem::rightX = 335;
+    const bool left = side == Side::kLeft;
+    (left ? zem::leftFighterState : zem::rightFighterState)[1] = 1;
+    (left ? zem::leftFighterX : zem::rightFighterX)[1] = left ? 312 : 328;  // 19 away after moving
+    platform::headless::ClearTones();
+    zem::StepFighters();
+    EXPECT_EQ(left ? BattleRecord.rightDamage : BattleRecord.leftDamage, 4);
+    const auto& tones = platform::headless::Tones();
+    double strike = -1;
+    double alarm = -1;
+    for (const auto& tone : tones) {
+      if (tone.frequencyHz == 3136) strike = tone.startSeconds;
+      if (alarm < 0 && tone.frequencyHz > 0 && tone.frequencyHz < 200) alarm = tone.startSeconds;
+    }
+    EXPECT_GE(strike, 0.0);
+    EXPECT_GT(alarm, strike);
+    return alarm - strike;
+  };
+  const double right = alarmAfterStrike(Side::kRight);
+  const double left = alarmAfterStrike(Side::kLeft);
+  const double before = platform::pacing::VirtualSeconds();
+  platform::BusyPause(800);
+  const double pause = platform::pacing::VirtualSeconds() - before;
+  ASSERT_GT(pause, 0.0);
+  EXPECT_NEAR(left - right, pause, 1e-9);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,7 +17,10 @@
 #include "tests/support/screen_fixtures.h"
 #include "tools/report/report_lib.h"
 #include "viewer/combat/combat.h"
+#include "viewer/combat/debris.h"
+#include "viewer/combat/random.h"
 #include "viewer/core/state.h"
+#include "viewer/presentation/glyph_font.h"
 
 namespace {
 
@@ -155,6 +159,110 @@ TEST_F(Replay, CapturesFlashAndFightersComeHome) {
   int flashes = 0;
   for (const auto& tone : platform::headless::Tones()) flashes += tone.frequencyHz == 1047;
   EXPECT_EQ(flashes, 40);
+}
+
+// The ending of a record set up as its last step left it, the ships 30 apart; the final key
+// wait is answered. Returns the draws the ending made.
+std::vector<combattest::Draw> EndingOf(const BattleRecordFields& record, zem::i32 seed) {
+  combattest::SetUpBattle(record);
+  zem::leftX = 305;
+  zem::rightX = 335;
+  zem::SeedRandom(seed);
+  combattest::DrawLog log;
+  platform::headless::SetKeyScript("SPACE");
+  zem::ShowCombatEnding();
+  return log.draws();
+}
+
+// The same debris drawn alone, in the given order, from the same walk.
+std::vector<combattest::Draw> DebrisInOrder(const BattleRecordFields& record, zem::i32 seed,
+                                            std::initializer_list<zem::Side> order) {
+  combattest::SetUpBattle(record);
+  zem::leftX = 305;
+  zem::rightX = 335;
+  zem::SeedRandom(seed);
+  combattest::DrawLog log;
+  for (const zem::Side side : order) zem::DrawShipDebris(side);
+  return log.draws();
+}
+
+bool SameWalk(const std::vector<combattest::Draw>& a, const std::vector<combattest::Draw>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    if (a[k].low != b[k].low || a[k].high != b[k].high || a[k].index != b[k].index) return false;
+  }
+  return true;
+}
+
+// Both destroyed: the right side's debris comes first and the left side's continues its walk.
+TEST_F(Replay, BothDestroyedTheRightDebrisComesFirstAndTheLeftContinuesTheWalk) {
+  BattleRecordFields r = Rout();
+  r.leftDamage = 100;
+  r.rightDamage = 100;
+  for (const zem::i32 seed : {0, 40, 118}) {
+    const std::vector<combattest::Draw> ending = EndingOf(r, seed);
+    const auto rightFirst = DebrisInOrder(r, seed, {zem::Side::kRight, zem::Side::kLeft});
+    const auto leftFirst = DebrisInOrder(r, seed, {zem::Side::kLeft, zem::Side::kRight});
+    ASSERT_FALSE(SameWalk(rightFirst, leftFirst)) << "seed " << seed << " cannot tell the order";
+    EXPECT_TRUE(SameWalk(ending, rightFirst)) << "seed " << seed;
+  }
+}
+
+// A wreck gets its debris at damage 100 whatever its owner; a wreck of owner 2 below 150 is then
+// drawn again on the cleared strip.
+TEST_F(Replay, AnOwnerTwoWreckBelowOneHundredFiftyIsDrawnAgainAfterItsDebris) {
+  struct Case {
+    i16 owner, damage;
+    bool debris, drawnAfter;
+  };
+  const Case cases[] = {
+      {1, 100, true, false}, {2, 99, false, true},  {2, 100, true, true},
+      {2, 149, true, true},  {2, 150, true, false},
+  };
+  for (const Case& c : cases) {
+    BattleRecordFields r = Rout();
+    r.leftOwner = c.owner;
+    r.leftDamage = c.damage;
+    const std::vector<combattest::Draw> draws = EndingOf(r, 0);
+    EXPECT_EQ(draws.size() >= 480u, c.debris) << "owner " << c.owner << " damage " << c.damage;
+    EXPECT_EQ(platform::GetPixel(zem::leftX, 80), c.drawnAfter ? 11 : 0)
+        << "owner " << c.owner << " damage " << c.damage;
+    EXPECT_EQ(platform::GetPixel(zem::leftX + 10, 90), c.drawnAfter ? 11 : 0)
+        << "owner " << c.owner << " damage " << c.damage;
+  }
+}
+
+// Both crews lost: both capture messages are drawn at the same place (the right side's last, in
+// the same colour and without a background, so the strip shows both).
+TEST_F(Replay, BothCrewsLostDrawBothCaptureMessagesAtOnePlace) {
+  const auto messageRows = [] {
+    std::vector<uint8_t> rows;
+    for (int y = 2; y <= 60; ++y) {
+      for (int x = 2; x <= 638; ++x) rows.push_back(platform::GetPixel(x, y));
+    }
+    return rows;
+  };
+  const auto alone = [&](const char* text) {
+    platform::FilledBox(2, 2, 638, 199, 0);
+    zem::textColour = 14;
+    zem::textFrameStyle = 0;
+    zem::textBackgroundStyle = 0;
+    zem::DrawText(text, 150, 20);
+    return messageRows();
+  };
+  BattleRecordFields r = Rout();
+  r.leftOwner = kPlayer;
+  r.leftCrew = 0;
+  r.rightCrew = 0;
+  EndingOf(r, 0);
+  const std::vector<uint8_t> ending = messageRows();
+  const std::vector<uint8_t> ours = alone("Our ship has been captured!!!");
+  const std::vector<uint8_t> theirs = alone("We have captured the enemy ship!!!");
+  std::vector<uint8_t> both(ours.size());
+  for (std::size_t k = 0; k < both.size(); ++k) both[k] = theirs[k] != 0 ? theirs[k] : ours[k];
+  EXPECT_NE(ours, both);
+  EXPECT_NE(theirs, both);
+  EXPECT_EQ(ending, both);
 }
 
 TEST_F(Replay, BadRecordsReplayWithoutHarm) {

@@ -150,6 +150,17 @@ TEST_F(Torpedoes, ShapesAlternateAcrossTorpedoes) {
   EXPECT_EQ(ErasedInRow(83), (std::vector<int>{311, 319}));
 }
 
+// Nothing resets the toggles: the next battle of the run starts with the shape the last torpedo
+// left, so two replays of one battle can show the shapes in the other order.
+TEST_F(Torpedoes, TheShapeTogglesOutliveTheBattle) {
+  Launch(Side::kLeft, kClimbEntry);
+  ASSERT_EQ(zem::leftTorpedoToggle, 1);
+  ASSERT_EQ(zem::rightTorpedoToggle, 0);
+  combattest::SetUpBattle(combattest::QuietShips());
+  EXPECT_EQ(zem::leftTorpedoToggle, 1);
+  EXPECT_EQ(zem::rightTorpedoToggle, 0);
+}
+
 TEST_F(Torpedoes, AHitDoublesTheRecordsStrengthsAndFlashesAShieldThatIsUp) {
   struct Case {
     const char* what;

@@ -23,12 +23,6 @@ struct FileState {
   bool operator==(const FileState&) const = default;
 };
 
-uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
-  uint64_t h = 1469598103934665603ull;
-  for (const uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
-  return h;
-}
-
 std::map<std::string, FileState> Snapshot(const std::string& root) {
   std::map<std::string, FileState> files;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
@@ -37,7 +31,7 @@ std::map<std::string, FileState> Snapshot(const std::string& root) {
     stat(entry.path().c_str(), &info);
     const auto bytes = zemtest::ReadFileBytes(entry.path());
     files[fs::relative(entry.path(), root)] = {
-        Fnv1a(bytes), static_cast<int64_t>(bytes.size()),
+        zemtest::Fnv1a(bytes), static_cast<int64_t>(bytes.size()),
         static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
   }
   return files;

@@ -23,6 +23,14 @@
 
 namespace {
 
+std::vector<zem::BattleRecordFields> Generated(kit::BattleMix mix, uint32_t seed, int count = 1) {
+  kit::BattleGeneratorOptions options;
+  options.mix = mix;
+  options.seed = seed;
+  options.count = count;
+  return kit::GenerateBattles(options);
+}
+
 struct Output {
   int status = 0;
   std::string out;
@@ -85,8 +93,8 @@ class ReportPixels : public ::testing::Test {
 };
 
 TEST_F(ReportPixels, GeneratedBattlesReportTheSame) {
-  std::vector<zem::BattleRecordFields> battles = kit::HeavyBattles(3, 7);
-  for (const auto& b : kit::RealisticBattles(25, 7)) battles.push_back(b);
+  std::vector<zem::BattleRecordFields> battles = Generated(kit::BattleMix::kBenchHeavy, 7, 3);
+  for (const auto& b : Generated(kit::BattleMix::kBenchRealistic, 7, 25)) battles.push_back(b);
   kit::WriteBattleFile("generated.dat", battles);
   ExpectSameWithAndWithoutPixels("generated.dat", static_cast<int>(battles.size()));
 }
@@ -125,14 +133,15 @@ TEST_F(ReportPixels, HostileFilesReportTheSame) {
     battles.push_back(r);
   }
   for (const auto edge : {zem::i16{-32768}, zem::i16{-1}, zem::i16{11}, zem::i16{32767}}) {
-    zem::BattleRecordFields r = kit::HeavyBattles(1, static_cast<uint32_t>(edge + 40000))[0];
+    zem::BattleRecordFields r =
+        Generated(kit::BattleMix::kBenchHeavy, static_cast<uint32_t>(edge + 40000))[0];
     r.leftBeamCount = r.rightLauncherCount = r.leftBayCount = edge;
     r.rightBeamType = r.leftTorpedoType = edge;
     r.leftMass = edge == -1 ? edge : r.leftMass;
     r.seed = edge;
     battles.push_back(r);
   }
-  zem::BattleRecordFields broken = kit::RealisticBattles(1, 3)[0];
+  zem::BattleRecordFields broken = Generated(kit::BattleMix::kBenchRealistic, 3)[0];
   broken.leftPicture = 0;
   battles.push_back(broken);
   // The count claims more battles than the file holds: the report stops at the fatal error.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/battle_figures.h"
 #include "kit/battle_writer.h"
 #include "kit/handoff_writer.h"
 #include "kit/weapon_writer.h"
@@ -79,6 +80,30 @@ TEST(NameField, FilledWithBlanksAndCutAtTwenty) {
   EXPECT_EQ(std::string(shortName.begin(), shortName.end()), "Vex                 ");
   const Name20 longName = kit::NameField("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
   EXPECT_EQ(std::string(longName.begin(), longName.end()), "ABCDEFGHIJKLMNOPQRST");
+}
+
+// A battle written side by side: a name left out stays zero bytes, a name given is filled with
+// blanks, and each side's figures land in that side's fields.
+TEST(BattleRecordOf, SidesLandInTheirOwnFields) {
+  const BattleRecordFields r = kit::BattleRecordOf({.seed = -9,
+                                                    .isPlanet = 1,
+                                                    .left = {.name = "Ab", .crew = 5, .shield = 7},
+                                                    .right = {.mass = 3, .launcherCount = 4}});
+  BattleRecordFields want;
+  want.seed = -9;
+  want.isPlanet = 1;
+  want.leftName = kit::NameField("Ab");
+  want.leftCrew = 5;
+  want.leftShield = 7;
+  want.rightMass = 3;
+  want.rightLauncherCount = 4;
+  EXPECT_EQ(r, want);
+  EXPECT_EQ(r.rightName, Name20{});
+  const kit::SideFigures named = kit::Named({.crew = 2}, "Cd", 4, 6);
+  EXPECT_EQ(kit::BattleRecordOf({.right = named}).rightName, kit::NameField("Cd"));
+  EXPECT_EQ(named.crew, 2);
+  EXPECT_EQ(named.owner, 4);
+  EXPECT_EQ(named.picture, 6);
 }
 
 TEST_F(KitRoundTrip, HandoffFileIsAcceptedByTheStartUp) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/battle_figures.h"
 #include "kit/battle_writer.h"
 #include "tools/zemkit/battle_seed.h"
 #include "tools/zemkit/battles_dump.h"
@@ -86,48 +87,44 @@ rightPicture = 6
   ASSERT_EQ(file.size(), 2u + 2 * 100u);
   EXPECT_EQ(Count(file), 2);
 
-  zem::BattleRecordFields want;
-  want.seed = 2147483646;
-  want.planetTemperature = 67;
-  want.isPlanet = 1;
-  want.leftMass = 310;
-  want.rightMass = 32767;
-  want.leftName = kit::NameField("Vexar Lance");
-  want.leftDamage = 12;
-  want.leftCrew = 480;
-  want.leftId = -5;
-  want.leftOwner = 5;
-  want.leftPicture = 44;
-  want.leftBeamType = 7;
-  want.leftBeamCount = 10;
-  want.leftBayCount = 20;
-  want.leftTorpedoType = 10;
-  want.leftAmmo = 60;
-  want.leftLauncherCount = 9;
-  want.rightName = kit::NameField("Ossuary of Twelve Su");
-  want.rightDamage = 3;
-  want.rightCrew = 1000;
-  want.rightId = 29;
-  want.rightOwner = 11;
-  want.rightPicture = 1;
-  want.rightBeamType = 1;
-  want.rightBeamCount = 2;
-  want.rightBayCount = 1;
-  want.rightTorpedoType = 3;
-  want.rightAmmo = 4;
-  want.rightLauncherCount = 1;
-  want.leftShield = 100;
-  want.rightShield = 0;
+  const zem::BattleRecordFields want =
+      kit::BattleRecordOf({.seed = 2147483646,
+                           .planetTemperature = 67,
+                           .isPlanet = 1,
+                           .left = {.name = "Vexar Lance",
+                                    .mass = 310,
+                                    .damage = 12,
+                                    .crew = 480,
+                                    .id = -5,
+                                    .owner = 5,
+                                    .picture = 44,
+                                    .beamType = 7,
+                                    .beamCount = 10,
+                                    .bayCount = 20,
+                                    .torpedoType = 10,
+                                    .ammo = 60,
+                                    .launcherCount = 9,
+                                    .shield = 100},
+                           .right = {.name = "Ossuary of Twelve Su",
+                                     .mass = 32767,
+                                     .damage = 3,
+                                     .crew = 1000,
+                                     .id = 29,
+                                     .owner = 11,
+                                     .picture = 1,
+                                     .beamType = 1,
+                                     .beamCount = 2,
+                                     .bayCount = 1,
+                                     .torpedoType = 3,
+                                     .ammo = 4,
+                                     .launcherCount = 1,
+                                     .shield = 0}});
   EXPECT_EQ(Record(file, 1), want);
 
   // Left out: 0, and names filled with blanks as the launcher fills them.
-  zem::BattleRecordFields sparse;
-  sparse.leftOwner = 1;
-  sparse.leftPicture = 5;
-  sparse.rightOwner = 2;
-  sparse.rightPicture = 6;
-  sparse.leftName = kit::NameField("");
-  sparse.rightName = kit::NameField("");
+  const zem::BattleRecordFields sparse =
+      kit::BattleRecordOf({.left = {.name = "", .owner = 1, .picture = 5},
+                           .right = {.name = "", .owner = 2, .picture = 6}});
   EXPECT_EQ(Record(file, 2), sparse);
 }
 

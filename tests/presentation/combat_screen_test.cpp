@@ -74,6 +74,34 @@ TEST(DrawCombatScreen, MovesTheLeftPictureToAttributesSixToTen) {
   EXPECT_EQ(platform::PaletteAttribute(11), ColourValue(kBuiltInPalette[10]));
 }
 
+// The recolouring covers 330..435 and 10..115 by 250..350, wherever the pictures end: a wide
+// or a tall picture keeps its colours past that box, and a small one has none to lose.
+TEST(DrawCombatScreen, TheRecolouredAreasAre106By101WhateverThePictures) {
+  struct Case {
+    const char* what;
+    int width, height;
+  };
+  // The wide one stays above the panels' text rows (from y 256), which the labels write over.
+  const Case cases[] = {{"wide", 200, 6}, {"tall", 8, 120}};
+  for (const Case& c : cases) {
+    CombatScreen screen;
+    const auto leftColour = [](int, int) { return uint8_t{1}; };
+    const auto rightColour = [](int, int) { return uint8_t{7}; };
+    zemtest::WriteArchive(
+        screen.run.Path("RESOURCE.PLN"),
+        {{kLeftPicture, MakePicture(c.width, c.height, leftColour, kLeftPicture)},
+         {kRightPicture, MakePicture(c.width, c.height, rightColour, kRightPicture)}});
+    DrawCombatScreen();
+    for (int y = 250; y < 250 + c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        const bool inside = x <= 105 && y <= 350;
+        ASSERT_EQ(platform::GetPixel(10 + x, y), inside ? 6 : 1) << c.what << " " << x << "," << y;
+        ASSERT_EQ(platform::GetPixel(330 + x, y), inside ? 0 : 7) << c.what << " " << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(DrawCombatScreen, OutlinesNamesAndStyleLeftBehind) {
   CombatScreen screen;
   BattleRecord.leftName = kit::NameField("AB");

@@ -35,54 +35,21 @@ using zemtest::TakeScreen;
 
 // Player 3's battles: the player's ship against another player's, then another player's ship
 // against the player's planet; a legible font and pictures that look like what they stand for.
+// They are the sample battles of player 3 as the images were drawn: without the masses and
+// identifiers (the planet's id 200 stays, which with temperature 50 gives picture 41) and with
+// the right ship undamaged.
 BattleRecordFields GoldenShipBattle() {
-  BattleRecordFields r;
-  r.seed = 7;
-  r.leftName = kit::NameField("Harrow");
-  r.leftCrew = 240;
-  r.leftOwner = 3;
-  r.leftPicture = 10;
-  r.leftBeamType = 4;
-  r.leftBeamCount = 5;
-  r.leftTorpedoType = 3;
-  r.leftAmmo = 20;
-  r.leftLauncherCount = 2;
-  r.rightName = kit::NameField("Quillon");
-  r.rightCrew = 160;
-  r.rightOwner = 4;
-  r.rightPicture = 12;
-  r.rightBeamType = 6;
-  r.rightBeamCount = 3;
-  r.rightBayCount = 4;
-  r.rightTorpedoType = 1;
-  r.rightAmmo = 12;
-  r.leftShield = 100;
-  r.rightShield = 85;
+  BattleRecordFields r = zemtest::ShipBattle(3);
+  r.leftMass = r.rightMass = 0;
+  r.leftId = r.rightId = 0;
+  r.rightDamage = 0;
   return r;
 }
 
 BattleRecordFields GoldenPlanetBattle() {
-  BattleRecordFields r;
-  r.seed = 58;
-  r.planetTemperature = 50;
-  r.isPlanet = 1;
-  r.leftName = kit::NameField("Tessaly");
-  r.leftCrew = 80;
-  r.leftOwner = 4;
-  r.leftPicture = 14;
-  r.leftBeamType = 2;
-  r.leftBeamCount = 2;
-  r.leftBayCount = 2;
-  r.leftTorpedoType = 1;
-  r.leftAmmo = 6;
-  r.rightName = kit::NameField("Orrim Prime");
-  r.rightCrew = 900;
-  r.rightId = 200;  // with temperature 50: picture 41
-  r.rightOwner = 3;
-  r.rightBeamType = 8;
-  r.rightBeamCount = 4;
-  r.leftShield = 70;
-  r.rightShield = 100;
+  BattleRecordFields r = zemtest::PlanetBattle(3);
+  r.leftMass = 0;
+  r.leftId = 0;
   return r;
 }
 

@@ -38,6 +38,8 @@ void CopyTokstub(const std::string& dir);
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 bool FileExists(const std::string& path);
+// The 64-bit FNV-1a hash of the bytes: a file's fingerprint.
+uint64_t Fnv1a(const std::vector<uint8_t>& bytes);
 
 struct FixtureSet {
   int player = 3;

@@ -3,90 +3,113 @@
 #include <string>
 #include <utility>
 
+#include "kit/battle_figures.h"
 #include "kit/battle_writer.h"
 
 namespace zemtest {
 
 zem::BattleRecordFields ShipBattle(int player) {
-  zem::BattleRecordFields r;
-  r.seed = 7;
-  r.leftMass = 120;
-  r.rightMass = 90;
-  r.leftName = kit::NameField("Harrow");
-  r.leftCrew = 240;
-  r.leftId = 31;
-  r.leftOwner = static_cast<zem::i16>(player);
-  r.leftPicture = 10;
-  r.leftBeamType = 4;
-  r.leftBeamCount = 5;
-  r.leftTorpedoType = 3;
-  r.leftAmmo = 20;
-  r.leftLauncherCount = 2;
-  r.rightName = kit::NameField("Quillon");
-  r.rightDamage = 10;
-  r.rightCrew = 160;
-  r.rightId = 77;
-  r.rightOwner = static_cast<zem::i16>(player % 11 + 1);
-  r.rightPicture = 12;
-  r.rightBeamType = 6;
-  r.rightBeamCount = 3;
-  r.rightBayCount = 4;
-  r.rightTorpedoType = 1;
-  r.rightAmmo = 12;
-  r.leftShield = 100;
-  r.rightShield = 85;
-  return r;
+  const auto own = static_cast<zem::i16>(player);
+  const auto other = static_cast<zem::i16>(player % 11 + 1);
+  return kit::BattleRecordOf({.seed = 7,
+                              .left = {.name = "Harrow",
+                                       .mass = 120,
+                                       .crew = 240,
+                                       .id = 31,
+                                       .owner = own,
+                                       .picture = 10,
+                                       .beamType = 4,
+                                       .beamCount = 5,
+                                       .torpedoType = 3,
+                                       .ammo = 20,
+                                       .launcherCount = 2,
+                                       .shield = 100},
+                              .right = {.name = "Quillon",
+                                        .mass = 90,
+                                        .damage = 10,
+                                        .crew = 160,
+                                        .id = 77,
+                                        .owner = other,
+                                        .picture = 12,
+                                        .beamType = 6,
+                                        .beamCount = 3,
+                                        .bayCount = 4,
+                                        .torpedoType = 1,
+                                        .ammo = 12,
+                                        .shield = 85}});
 }
 
 zem::BattleRecordFields PlanetBattle(int player) {
-  zem::BattleRecordFields r;
-  r.seed = 58;
-  r.planetTemperature = 50;
-  r.isPlanet = 1;
-  r.leftMass = 60;
-  r.leftName = kit::NameField("Tessaly");
-  r.leftCrew = 80;
-  r.leftId = 12;
-  r.leftOwner = static_cast<zem::i16>(player % 11 + 1);
-  r.leftPicture = 14;
-  r.leftBeamType = 2;
-  r.leftBeamCount = 2;
-  r.leftBayCount = 2;
-  r.leftTorpedoType = 1;
-  r.leftAmmo = 6;
-  r.rightName = kit::NameField("Orrim Prime");
-  r.rightCrew = 900;
-  r.rightId = 200;
-  r.rightOwner = static_cast<zem::i16>(player);
-  r.rightBeamType = 8;
-  r.rightBeamCount = 4;
-  r.leftShield = 70;
-  r.rightShield = 100;
-  return r;
+  const auto own = static_cast<zem::i16>(player);
+  const auto other = static_cast<zem::i16>(player % 11 + 1);
+  return kit::BattleRecordOf({.seed = 58,
+                              .planetTemperature = 50,
+                              .isPlanet = 1,
+                              .left = {.name = "Tessaly",
+                                       .mass = 60,
+                                       .crew = 80,
+                                       .id = 12,
+                                       .owner = other,
+                                       .picture = 14,
+                                       .beamType = 2,
+                                       .beamCount = 2,
+                                       .bayCount = 2,
+                                       .torpedoType = 1,
+                                       .ammo = 6,
+                                       .shield = 70},
+                              .right = {.name = "Orrim Prime",
+                                        .crew = 900,
+                                        .id = 200,
+                                        .owner = own,
+                                        .beamType = 8,
+                                        .beamCount = 4,
+                                        .shield = 100}});
 }
 
 zem::BattleRecordFields SoundBattle() {
-  zem::BattleRecordFields r;
-  r.seed = 32;
-  r.leftName = kit::NameField("Lancer");
-  r.leftOwner = 1;
-  r.leftPicture = 6;
-  r.leftMass = 100;
-  r.leftCrew = 200;
-  r.leftBeamType = 3;
-  r.leftBeamCount = 2;
-  r.leftTorpedoType = 3;
-  r.leftLauncherCount = 1;
-  r.leftBayCount = 1;
-  r.leftAmmo = 1;
-  r.leftShield = 99;
-  r.rightName = kit::NameField("Hulk");
-  r.rightOwner = 3;
-  r.rightPicture = 30;
-  r.rightMass = 100;
-  r.rightCrew = 30;
-  r.rightShield = 0;
-  return r;
+  return kit::BattleRecordOf(
+      {.seed = 32,
+       .left = {.name = "Lancer",
+                .mass = 100,
+                .crew = 200,
+                .owner = 1,
+                .picture = 6,
+                .beamType = 3,
+                .beamCount = 2,
+                .bayCount = 1,
+                .torpedoType = 3,
+                .ammo = 1,
+                .launcherCount = 1,
+                .shield = 99},
+       .right = {.name = "Hulk", .mass = 100, .crew = 30, .owner = 3, .picture = 30}});
+}
+
+zem::BattleRecordFields CarrierBattle(int player) {
+  return kit::BattleRecordOf({.seed = 1234567,
+                              .left = {.name = "Bastion of the Long",
+                                       .mass = 300,
+                                       .crew = 1200,
+                                       .owner = static_cast<zem::i16>(player),
+                                       .picture = 20,
+                                       .beamType = 10,
+                                       .beamCount = 10,
+                                       .bayCount = 20,
+                                       .torpedoType = 10,
+                                       .ammo = 60,
+                                       .launcherCount = 10,
+                                       .shield = 100},
+                              .right = {.name = "Hollow Crown",
+                                        .mass = 280,
+                                        .crew = 1100,
+                                        .owner = 2,
+                                        .picture = 30,
+                                        .beamType = 9,
+                                        .beamCount = 10,
+                                        .bayCount = 20,
+                                        .torpedoType = 9,
+                                        .ammo = 60,
+                                        .launcherCount = 10,
+                                        .shield = 100}});
 }
 
 std::vector<zem::WeaponSpec> SampleWeaponSpecs(std::string_view prefix) {

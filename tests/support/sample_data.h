@@ -1,5 +1,7 @@
-// Small sample data for fixtures: two battles, weapon tables, a glyph set and pictures. Needs no
-// test framework, so the fuzz targets build their scratch data and seeds from it too.
+// Small sample data for fixtures: the sample battles (each written once, side by side, with
+// kit::BattleRecordOf; tests change what they need on top), weapon tables, a glyph set and
+// pictures. Needs no test framework, so the fuzz targets build their scratch data and seeds from
+// it too.
 #pragma once
 
 #include <optional>
@@ -21,6 +23,8 @@ zem::BattleRecordFields PlanetBattle(int player);
 // normal articulation), beam shots and their hits, then a torpedo launch (staccato from then on),
 // staccato hits and beams, and the capture alarm. Player 1 owns the left ship.
 zem::BattleRecordFields SoundBattle();
+// Two carriers with every weapon slot in use, the left one of `player`.
+zem::BattleRecordFields CarrierBattle(int player);
 // Ten weapon records whose names start with `prefix` ("Beam 1" ... "Beam 10").
 std::vector<zem::WeaponSpec> SampleWeaponSpecs(std::string_view prefix);
 // Every glyph a box outline, 3 to 8 columns wide by glyph number, rows 3 to 14.

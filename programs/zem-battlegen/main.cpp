@@ -1,23 +1,23 @@
-// zem-battlegen [--mix realistic|heavy|hostile|mixed] [--seed S] [--count N] [--any-picture]
-//               -o FILE
+// zem-battlegen [--mix realistic|heavy|hostile|mixed|bench-heavy|bench-realistic] [--seed S]
+//               [--count N] [--any-picture] -o FILE
 //
-// Writes a battle file of N generated battles (default 1000, mixed, seed 1); the same options
-// always give the same file. Ship pictures are the demo's (5 to 20), so the file replays in the
-// demo's game folder; --any-picture lets hostile battles name missing pictures as well.
+// Writes a battle file of N generated battles (default 1000, mixed, seed 1) made by the kit's
+// battle generator; the same options always give the same file. Ship pictures are the demo's (5
+// to 20), so the file replays in the demo's game folder; --any-picture lets hostile battles name
+// missing pictures as well. The bench- mixes are the benchmarks' files.
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "kit/battle_generator.h"
 #include "kit/battle_writer.h"
-#include "tools/battlegen/battle_generator.h"
 #include "tools/common/whole_number.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: zem-battlegen [--mix realistic|heavy|hostile|mixed] [--seed S] [--count N] "
-    "[--any-picture]\n"
-    "                     -o FILE\n";
+    "usage: zem-battlegen [--mix realistic|heavy|hostile|mixed|bench-heavy|bench-realistic]\n"
+    "                     [--seed S] [--count N] [--any-picture] -o FILE\n";
 
 bool WholeNumber(const std::string& text, long long lo, long long hi, long long& value) {
   return tools::ParseWholeNumber(text, value) && value >= lo && value <= hi;
@@ -27,13 +27,13 @@ bool WholeNumber(const std::string& text, long long lo, long long hi, long long&
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  battlegen::GeneratorOptions options;
+  kit::BattleGeneratorOptions options;
   std::string output;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool hasValue = i + 1 < args.size();
     long long n = 0;
-    if (a == "--mix" && hasValue && battlegen::MixFromName(args[i + 1], options.mix)) {
+    if (a == "--mix" && hasValue && kit::BattleMixFromName(args[i + 1], options.mix)) {
       ++i;
     } else if (a == "--seed" && hasValue && WholeNumber(args[i + 1], 0, UINT32_MAX, n)) {
       options.seed = static_cast<uint32_t>(n);
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    kit::WriteBattleFile(output, battlegen::GenerateBattles(options));
+    kit::WriteBattleFile(output, kit::GenerateBattles(options));
   } catch (const std::exception& e) {
     std::cerr << "zem-battlegen: " << e.what() << "\n";
     return 1;
