@@ -177,7 +177,7 @@ void ForEachCirclePoint(int r, Visit visit) {
 }
 
 // A line's stores; returns the pixels it stores.
-int64_t LineStores(int x1, int y1, int x2, int y2, int colour) {
+[[gnu::noinline]] int64_t LineStores(int x1, int y1, int x2, int y2, int colour) {
   const uint8_t attribute = AttributeOf(colour);
   // The same pixels whichever end is given first.
   if (std::pair(x2, y2) < std::pair(x1, y1)) {
@@ -210,8 +210,8 @@ int64_t LineStores(int x1, int y1, int x2, int y2, int colour) {
 }  // namespace
 
 void Line(int x1, int y1, int x2, int y2, int colour) {
-  if (!internal::pixelsKept) return pacing::ChargeDrawing(pacing::Work::kLine, 0);
-  pacing::ChargeDrawing(pacing::Work::kLine, LineStores(x1, y1, x2, y2, colour));
+  pacing::ChargeDrawing(pacing::Work::kLine,
+                        internal::pixelsKept ? LineStores(x1, y1, x2, y2, colour) : 0);
 }
 
 void Box(int x1, int y1, int x2, int y2, int colour) {
@@ -228,28 +228,38 @@ void Box(int x1, int y1, int x2, int y2, int colour) {
   pacing::ChargeDrawing(pacing::Work::kBox, stored);
 }
 
+namespace {
+
 // The on-screen part of the box is clipped once; its rows are then stored one under the other.
-void FilledBox(int x1, int y1, int x2, int y2, int colour) {
-  if (!internal::pixelsKept) return pacing::ChargeDrawing(pacing::Work::kFill, 0);
+// Returns the pixels stored.
+[[gnu::noinline]] int64_t FilledBoxStores(int x1, int y1, int x2, int y2, int colour) {
   const uint8_t attribute = AttributeOf(colour);
   const int top = std::max(std::min(y1, y2), 0);
   const int bottom = std::min(std::max(y1, y2), static_cast<int>(kMaxY));
   const int left = std::max(std::min(x1, x2), 0);
   const int right = std::min(std::max(x1, x2), static_cast<int>(kMaxX));
-  if (top > bottom || left > right) return pacing::ChargeDrawing(pacing::Work::kFill, 0);
+  if (top > bottom || left > right) return 0;
   const int width = right - left + 1;
   for (int row = top; row <= bottom; ++row) {
     internal::StoreRun(row * kScreenWidth + left, width, attribute);
   }
-  pacing::ChargeDrawing(pacing::Work::kFill, int64_t{width} * (bottom - top + 1));
+  return int64_t{width} * (bottom - top + 1);
 }
+
+}  // namespace
+
+void FilledBox(int x1, int y1, int x2, int y2, int colour) {
+  pacing::ChargeDrawing(pacing::Work::kFill,
+                        internal::pixelsKept ? FilledBoxStores(x1, y1, x2, y2, colour) : 0);
+}
+
+namespace {
 
 // Midpoint circle over the octant from the top to the diagonal, mirrored into the other seven:
 // in column x the row steps inwards when the midpoint (x, y - 1/2) lies outside. A circle
 // wholly on the screen is walked through the buffer by index; any other is clipped point by
-// point. A point on two octants is stored, and counted, twice.
-void Circle(int centreX, int centreY, int radius, int colour) {
-  if (!internal::pixelsKept) return pacing::ChargeDrawing(pacing::Work::kCircle, 0);
+// point. A point on two octants is stored, and counted, twice. Returns the pixels stored.
+[[gnu::noinline]] int64_t CircleStores(int centreX, int centreY, int radius, int colour) {
   // Circles larger than this are not drawn (no caller comes near it).
   constexpr int64_t kLargestRadius = 1 << 20;
   const uint8_t attribute = AttributeOf(colour);
@@ -280,7 +290,14 @@ void Circle(int centreX, int centreY, int radius, int colour) {
       }
     }
   }
-  pacing::ChargeDrawing(pacing::Work::kCircle, stored);
+  return stored;
+}
+
+}  // namespace
+
+void Circle(int centreX, int centreY, int radius, int colour) {
+  pacing::ChargeDrawing(pacing::Work::kCircle,
+                        internal::pixelsKept ? CircleStores(centreX, centreY, radius, colour) : 0);
 }
 
 }  // namespace platform

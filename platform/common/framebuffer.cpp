@@ -63,10 +63,9 @@ void ScreenClear(int colour) {
 
 void SetPixel(int x, int y, int colour) {
   screen.current = Point{x, y};
-  if (!internal::pixelsKept) return pacing::ChargeDrawing(pacing::Work::kPoint, 0);
-  const bool shown = internal::OnScreen(x, y);
-  if (shown) internal::StorePixel(x, y, internal::AttributeOf(colour));
-  pacing::ChargeDrawing(pacing::Work::kPoint, shown ? 1 : 0);
+  const bool stored = internal::pixelsKept && internal::OnScreen(x, y);
+  if (stored) internal::StorePixel(x, y, internal::AttributeOf(colour));
+  pacing::ChargeDrawing(pacing::Work::kPoint, stored ? 1 : 0);
 }
 
 int GetPixel(int x, int y) {

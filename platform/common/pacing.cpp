@@ -184,9 +184,11 @@ void PresentFrame() {
   state.glowShown = glowShown;
 }
 
-void ChargeDrawing(Work work, int64_t units) {
-  ++state.activity;
-  if (!internal::pixelsKept) return;
+namespace {
+
+// The charge of a call on a screen that keeps its pixels. Out of line, so that the call on a
+// screen that keeps none is only a count.
+[[gnu::noinline]] void ChargeKept(Work work, int64_t units) {
   const Cost& cost = kCosts[static_cast<int>(work)];
   if (cost.draws) state.dirty = true;
   state.pixelsWritten += units * cost.pixelsPerUnit;
@@ -196,6 +198,13 @@ void ChargeDrawing(Work work, int64_t units) {
     PresentFrame();
     CatchUp();
   }
+}
+
+}  // namespace
+
+void ChargeDrawing(Work work, int64_t units) {
+  ++state.activity;
+  if (internal::pixelsKept) ChargeKept(work, units);
 }
 
 void Tone(int frequencyHz, int periods) {

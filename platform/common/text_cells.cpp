@@ -80,6 +80,14 @@ void PaintCell(int row, int column, uint8_t code) {
   }
 }
 
+// Paints the bytes' cells from the cursor on, moving it.
+[[gnu::noinline]] void PaintCells(std::string_view bytes) {
+  for (const char c : bytes) {
+    PaintCell(text.row, text.column, static_cast<uint8_t>(c));
+    if (++text.column > kTextColumns) NextRow();
+  }
+}
+
 // Moves the cursor over `count` cells as writing them would: a whole row at a time.
 void MoveCursorOver(std::size_t count) {
   while (count > 0) {
@@ -118,16 +126,12 @@ int TextColumn() {
 }
 
 void TextWrite(std::string_view bytes) {
-  const std::size_t size = bytes.size();
-  if (!internal::pixelsKept) {
-    MoveCursorOver(size);
+  if (internal::pixelsKept) {
+    PaintCells(bytes);
   } else {
-    for (const char c : bytes) {
-      PaintCell(text.row, text.column, static_cast<uint8_t>(c));
-      if (++text.column > kTextColumns) NextRow();
-    }
+    MoveCursorOver(bytes.size());
   }
-  pacing::ChargeDrawing(pacing::Work::kText, static_cast<int64_t>(size));
+  pacing::ChargeDrawing(pacing::Work::kText, static_cast<int64_t>(bytes.size()));
 }
 
 void TextLineEnd() {

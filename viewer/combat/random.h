@@ -36,7 +36,7 @@ inline i32 FloorThousandths(i32 a) {
 // treated the same way, so the table is never read outside 1..119 and the increment never
 // overflows. Made hundreds of thousands of times in a battle, so it is expanded where it is
 // called.
-inline i16 RandomDraw(i16 low, i16 high) {
+[[gnu::always_inline]] inline i16 RandomDraw(i16 low, i16 high) {
   const i32 index =
       (randomIndex >= random_detail::kTableSize || randomIndex < 0) ? 1 : randomIndex + 1;
   randomIndex = index;

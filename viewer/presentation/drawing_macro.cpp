@@ -37,7 +37,7 @@ KeptTexts<Figure, kKeptFigures> figures;
 
 // Keeps a runaway pen within 16-bit coordinates.
 int Bounded(int coordinate) {
-  return std::clamp(coordinate, -32768, 32767);
+  return coordinate < -32768 ? -32768 : (coordinate > 32767 ? 32767 : coordinate);
 }
 
 // Reads the string and hands each move, in order, to `take`; false from `take` stops the reading.

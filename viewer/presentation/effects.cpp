@@ -10,10 +10,6 @@
 
 namespace zem {
 
-i16 CosmeticRandom(i16 lo, i16 hi) {
-  return CosmeticValue(lo, hi, platform::RandomReal());
-}
-
 void DrawExplosion(i16 x, i16 y) {
   platform::Circle(x, y - 4, 4, 15);
   // Each particle's four values: its speeds, then their signs.

@@ -24,8 +24,11 @@ inline i16 CosmeticValue(i16 lo, i16 hi, float r) {
 }
 
 // CosmeticValue of the next real of the free-running source. Its values only colour and place
-// what is drawn; the deterministic draw never sees them.
-i16 CosmeticRandom(i16 lo, i16 hi);
+// what is drawn; the deterministic draw never sees them. Made fifteen times for every flicker,
+// so it is expanded where it is called.
+inline i16 CosmeticRandom(i16 lo, i16 hi) {
+  return CosmeticValue(lo, hi, platform::RandomReal());
+}
 void DrawExplosion(i16 x, i16 y);
 
 // A particle of an effect; px = kDeadParticle marks a dead one, never moved or drawn again.
