@@ -38,3 +38,9 @@ if(TARGET ZEM AND TARGET zem_demo AND ZEM_DPKG_SHLIBDEPS)
   # that time real sound or windows.
   set_tests_properties(Packaging.DebInstallsAndRunsTheDemo PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
 endif()
+
+# --- zem-headless --video, read back with ffprobe and ffmpeg on a demo battle ---
+if(TARGET test_tools AND TARGET zem_demo)
+  add_dependencies(test_tools zem_demo)
+  target_compile_definitions(test_tools PRIVATE ZEM_DEMO_GAME_DIR="${ZEM_DEMO_DIR}")
+endif()
