@@ -21,6 +21,7 @@
 #include "tests/tools/child_process.h"
 #include "tests/tools/tone_recording.h"
 #include "tools/headless/headless_runner.h"
+#include "tools/headless/video_recorder.h"
 
 namespace {
 
@@ -80,22 +81,23 @@ struct VideoRun {
 };
 
 VideoRun RunBattle(const std::string& dir, const std::string& video, bool lossless,
-                   const std::vector<double>& samples) {
+                   const std::vector<double>& samples, int battle = kBattle, int scale = 2) {
   VideoRun run;
   runner::HeadlessOptions options;
   options.directory = dir;
   options.player = 1;
   options.dataDir = "data";
   std::string picks;
-  for (int k = 1; k < kBattle; ++k) picks += "DOWN ";
+  for (int k = 1; k < battle; ++k) picks += "DOWN ";
   options.keys = picks + "P";
-  options.gifAfterKeys = kBattle;
+  options.gifAfterKeys = battle;
   options.videoPath = video;
   options.videoLossless = lossless;
+  options.videoScale = scale;
   std::vector<uint8_t> previous;
   std::size_t next = 0;
   options.onFrame = [&](const uint8_t* attributes, const int32_t* palette, double t) {
-    if (platform::headless::KeysDelivered() < kBattle) return;
+    if (platform::headless::KeysDelivered() < battle) return;
     if (run.origin < 0) run.origin = t;
     while (next < samples.size() && run.origin + samples[next] < t - 1e-9) {
       run.expected.push_back(previous);
@@ -227,6 +229,51 @@ TEST(HeadlessVideo, ABattlesVideoLastsItsClockShowsItsFramesAndSoundsItsNotes) {
       static_cast<std::size_t>(std::lround(Probe(webm, "stream=start_time", "v") * 48000));
   constexpr std::size_t kPeriod = 82;
   EXPECT_GT(Correlation(Envelope(opus, lead, kPeriod), Envelope(sound, 0, kPeriod)), 0.95);
+}
+
+TEST(HeadlessVideo, AnMp4IsH264AndAacAndTheScaleSetsItsSize) {
+  if (zemtest::FindProgram("ffprobe").empty()) GTEST_SKIP() << "no ffprobe";
+  zemtest::TempDir dir;
+  const std::string game = dir.File("game");
+  ASSERT_EQ(std::system(("cp -r " + std::string(ZEM_DEMO_GAME_DIR) + " " + game).c_str()), 0);
+  const std::string mp4 = dir.File("battle.mp4");
+  const VideoRun run = RunBattle(game, mp4, false, {}, 7, 1);  // demo battle 7, one to one
+  ASSERT_TRUE(run.result.error.empty()) << run.result.error;
+  const double clock = run.result.virtualSeconds - run.origin + 2.0;
+  const std::string codecs = Output(
+      "ffprobe -v error -show_entries stream=codec_name "
+      "-of default=nw=1:nk=1 " +
+      mp4);
+  EXPECT_EQ(codecs, "h264\naac\n");
+  EXPECT_EQ(Probe(mp4, "stream=width", "v"), 640);
+  EXPECT_EQ(Probe(mp4, "stream=height", "v"), 480);
+  EXPECT_NEAR(Probe(mp4, "format=duration"), clock, kFrame);
+  EXPECT_LE(Probe(mp4, "stream=duration", "a"), Probe(mp4, "stream=duration", "v") + 1e-3);
+}
+
+TEST(HeadlessVideo, WhatCannotBeWrittenIsRefusedWithItsReason) {
+  zemtest::TempDir dir;
+  struct Case {
+    std::string path;
+    int scale;
+    bool lossless;
+    std::string says;
+  };
+  const Case cases[] = {
+      {dir.File("missing/battle.webm"), 2, false, dir.File("missing/battle.webm")},
+      {dir.File("battle.webm"), 5, false, "scale"},
+      {dir.File("battle.webm"), 0, false, "scale"},
+      {dir.File("battle.mp4"), 2, true, "lossless"},
+  };
+  for (const Case& c : cases) {
+    runner::VideoSettings settings;
+    settings.path = c.path;
+    settings.scale = c.scale;
+    settings.lossless = c.lossless;
+    std::string error;
+    EXPECT_FALSE(runner::StartVideo(settings, error)) << c.path;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
 }
 
 #endif

@@ -249,7 +249,9 @@ bool Open(VideoRecording& v) {
     av_dict_set(&videoOptions, "crf", "20", 0);
   } else {
     av_dict_set(&videoOptions, "deadline", "realtime", 0);
-    av_dict_set(&videoOptions, "cpu-used", "8", 0);
+    // Speed 7 of the real-time mode: a sixth smaller than the fastest, and still some three
+    // times faster than the battle plays on two cores.
+    av_dict_set(&videoOptions, "cpu-used", "7", 0);
     av_dict_set(&videoOptions, "row-mt", "1", 0);
     av_dict_set(&videoOptions, "lag-in-frames", "0", 0);
     // Few colours, sharp edges, still backgrounds: a sixth smaller than the camera tuning.
@@ -346,6 +348,8 @@ VideoPointer StartVideo(const VideoSettings& settings, std::string& error) {
     error = "the scale of a video is 1 to 4";
     return nullptr;
   }
+  // The libraries' own notes (versions, statistics) are not the user's business; errors are.
+  av_log_set_level(AV_LOG_ERROR);
   VideoPointer video(new VideoRecording);
   video->settings = settings;
   if (!Open(*video)) {
