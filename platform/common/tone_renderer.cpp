@@ -9,11 +9,6 @@ namespace {
 
 namespace schedule = platform::tone_schedule;
 
-int64_t FloorDiv(int64_t a, int64_t b) {
-  const int64_t q = a / b;
-  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
 double OffsetEstimate(const ToneRenderer& r) {
   double best = r.offsets[0];
   for (int i = 1; i < r.offsetCount; ++i) best = std::max(best, r.offsets[i]);

@@ -72,11 +72,6 @@ const StepTable& Table() {
   return table;
 }
 
-int64_t FloorDiv(int64_t a, int64_t b) {
-  const int64_t q = a / b;
-  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
 }  // namespace
 
 ToneWave ToneWaveFromEnvironment() {

@@ -35,6 +35,12 @@ ToneWave ToneWaveFromEnvironment();
 // Writes samples [from, from + count) of a note of `frequencyHz` (0: silence) that starts at its
 // sample 0 with a positive half-wave, or a negative one when `startsLow`, at `rate` samples per
 // second and `amplitude` (the naive wave's level).
+// Integer division rounded towards minus infinity (places before a note's or a line's start).
+inline int64_t FloorDiv(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
 void WriteToneSamples(ToneWave wave, int frequencyHz, bool startsLow, int rate, int16_t amplitude,
                       int64_t from, int64_t count, int16_t* out);
 

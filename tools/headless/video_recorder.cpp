@@ -20,6 +20,7 @@ extern "C" {
 
 #include "platform/common/tone_renderer.h"
 #include "platform/platform.h"
+#include "tools/headless/gif_recorder.h"
 
 namespace runner {
 namespace {
@@ -41,14 +42,6 @@ constexpr double kSameTime = 1e-9;
 constexpr int kOpusBitRate = 64000;
 // A keyframe every 10 seconds, so a player can seek.
 constexpr int kKeyframeSpacing = 10 * kFramesPerSecond;
-
-// A palette colour value's three 6-bit components as 8-bit red, green and blue.
-void Rgb(int32_t value, uint8_t* out) {
-  auto expand = [](int32_t v) { return static_cast<uint8_t>(((v & 63) << 2) | ((v & 63) >> 4)); };
-  out[0] = expand(value);
-  out[1] = expand(value >> 8);
-  out[2] = expand(value >> 16);
-}
 
 std::string AvError(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -375,7 +368,12 @@ void AddVideoFrame(VideoRecording& v, const uint8_t* attributes, const int32_t* 
     WritePicture(v);
   }
   uint8_t colours[16][3];
-  for (int a = 0; a < 16; ++a) Rgb(palette[a], colours[a]);
+  for (int a = 0; a < 16; ++a) {
+    const int32_t rgb = ShownRgb(palette[a]);
+    colours[a][0] = static_cast<uint8_t>(rgb >> 16);
+    colours[a][1] = static_cast<uint8_t>(rgb >> 8);
+    colours[a][2] = static_cast<uint8_t>(rgb);
+  }
   const int scale = v.settings.scale;
   for (int y = 0; y < kHeight; ++y) {
     uint8_t* row = v.rgb.data() + static_cast<std::size_t>(y) * scale * v.width * 3;
