@@ -58,9 +58,9 @@ EMSCRIPTEN_KEEPALIVE float* zem_web_tone_samples(int frequencyHz, int count, int
   if (count <= 0 || rate <= 0 || count > 10 * rate) return nullptr;
   wave.resize(static_cast<std::size_t>(count));
   samples.resize(static_cast<std::size_t>(count));
-  platform::WriteToneSamples(naive != 0 ? platform::ToneWave::kNaive
-                                        : platform::ToneWave::kBandLimited,
-                             frequencyHz, false, rate, kLevel, 0, count, wave.data());
+  platform::WriteToneSamples(
+      naive != 0 ? platform::ToneWave::kNaive : platform::ToneWave::kBandLimited, frequencyHz,
+      false, rate, kLevel, 0, count, wave.data());
   for (int i = 0; i < count; ++i) samples[i] = static_cast<float>(wave[i]) / kLevel;
   return samples.data();
 }
