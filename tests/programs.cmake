@@ -1,11 +1,5 @@
 # Tests that drive whole programs. Included by tests/CMakeLists.txt after the area programs.
 
-# --- the player's audio renderer: its logic needs no device, so it is tested on its own ---
-if(TARGET test_tools AND EXISTS ${PROJECT_SOURCE_DIR}/platform/sdl/tone_renderer.cpp)
-  target_sources(test_tools PRIVATE ${PROJECT_SOURCE_DIR}/platform/sdl/tone_renderer.cpp)
-  target_compile_definitions(test_tools PRIVATE ZEM_TEST_HAVE_TONE_RENDERER)
-endif()
-
 # --- the player's program (SDL backend): sound recording and the runs under Xvfb ---
 if(TARGET ZEM AND TARGET test_tools)
   # Plays the viewer's sounds through the SDL backend; the sound test records it.
@@ -63,4 +57,10 @@ if(TARGET zemkit AND TARGET zem-report AND TARGET zem-headless AND TARGET zem_de
   add_test(NAME ReadmeRecipe.RunsLineByLineFromAFreshFolder
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/kit/readme_recipe_test.sh
                    ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+endif()
+
+# --- zem-headless --video, read back with ffprobe and ffmpeg on a demo battle ---
+if(TARGET test_tools AND TARGET zem_demo)
+  add_dependencies(test_tools zem_demo)
+  target_compile_definitions(test_tools PRIVATE ZEM_DEMO_GAME_DIR="${ZEM_DEMO_DIR}")
 endif()

@@ -51,6 +51,9 @@ void ClearTones();
 // Whether the log is kept (the default). A setting: a tool that never reads the log (the fuzz
 // targets) turns it off, and the tones still go through the pacing clock as before.
 void SetToneLogKept(bool kept);
+// Called after every tone and silence is logged (so not while the log is off), once the pacing
+// model has added it to the tone schedule. A setting; empty to remove.
+void SetToneObserver(std::function<void()> observer);
 
 // ---------------------------------------------------------------------------------------------
 // The end of a run.

@@ -1,4 +1,6 @@
 // The headless tone generator: a log of what would have sounded.
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
@@ -10,6 +12,7 @@ namespace {
 
 std::vector<headless::ToneRecord> tones;
 bool toneLogKept = true;
+std::function<void()> toneObserver;
 
 }  // namespace
 
@@ -25,6 +28,9 @@ void headless::ClearTones() {
 void headless::SetToneLogKept(bool kept) {
   toneLogKept = kept;
 }
+void headless::SetToneObserver(std::function<void()> observer) {
+  toneObserver = std::move(observer);
+}
 
 void backend::Tone(int frequencyHz, int periods, double virtualSeconds) {
   if (!toneLogKept) return;
@@ -34,6 +40,7 @@ void backend::Tone(int frequencyHz, int periods, double virtualSeconds) {
   tone.frequencyHz = frequencyHz;
   tone.periods = periods;
   tone.startSeconds = virtualSeconds;
+  if (toneObserver) toneObserver();
 }
 
 }  // namespace platform

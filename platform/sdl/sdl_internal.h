@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/common/tone_renderer.h"
 #include "platform/platform.h"
 
 namespace platform::sdl {
@@ -23,20 +24,7 @@ namespace platform::sdl {
 
 // The speeds a player can choose: a virtual second takes 1/speed wall seconds.
 enum class Speed { kHalf, kNormal, kDouble, kQuadruple };
-struct SpeedRatio {
-  int num = 1;  // speed = num / den
-  int den = 1;
-};
-// How the wall clock runs the virtual clock: `virtualSeconds` was due at `wallSeconds`, and
-// from there a virtual second takes den/num wall seconds. `waits` counts the anchors that a
-// pause or a change of speed has set (the program went on after a wait of its own making);
-// the other moves are the program falling behind or coming back from a key wait.
-struct ClockAnchor {
-  double wallSeconds = 0.0;
-  double virtualSeconds = 0.0;
-  SpeedRatio speed;
-  int64_t waits = 0;
-};
+// Its anchor (ClockAnchor, SpeedRatio) is the tone renderer's: platform/common/tone_renderer.h.
 
 // Restarts the clock: virtual time 0 is now, at normal speed, not paused.
 void ClockReset();
@@ -89,11 +77,7 @@ void WindowSetTitle(const std::string& title);
 
 // --- tone generator (sdl_tone.cpp) ---
 
-// The sound plays this far behind the picture: the audio callback writes the samples of a
-// virtual time this long after the wall clock has shown it, so every note is known well before
-// it is written (the program adds a note when its start is due, then waits for it).
-constexpr double kSoundLatencySeconds = 0.040;
-
+// The sound plays kSoundLatencySeconds (tone_renderer.h) behind the picture.
 // Opens the audio device; without one the run goes on silent (said once on stderr).
 void ToneOpen();
 bool ToneOpenAttempted();
@@ -109,10 +93,10 @@ void ToneWake();
 // Lets the scheduled sound play out (bounded), so the last notes of a run are heard.
 void ToneDrain();
 void ToneClose();
-// The opened format: samples per second (mono, signed 16-bit), and the samples the device takes
-// at a time: 20 ms, so the audio thread wakes up 50 times a second (even in silence), and SDL's
-// disk driver, which waits whole milliseconds between buffers, runs at the pace of a sound card.
-constexpr int kToneSampleRate = 48000;
+// The opened format is the renderer's (kToneSampleRate, mono, signed 16-bit); the wave is chosen
+// by ZEM_SOUND (tone_wave.h). The device takes this many samples at a time: 20 ms, so the audio
+// thread wakes up 50 times a second (even in silence), and SDL's disk driver, which waits whole
+// milliseconds between buffers, runs at the pace of a sound card.
 constexpr int kToneBufferSamples = 960;
 // How much a sound server (PulseAudio, or PipeWire through its PulseAudio interface) is asked to
 // keep queued: two buffers. Left to itself SDL asks for one, of which the server keeps about

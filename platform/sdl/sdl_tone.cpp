@@ -11,9 +11,9 @@
 #include <string>
 #include <thread>
 
+#include "platform/common/tone_renderer.h"
 #include "platform/common/tone_schedule.h"
 #include "platform/sdl/sdl_internal.h"
-#include "platform/sdl/tone_renderer.h"
 
 namespace platform::sdl {
 namespace {
@@ -48,6 +48,10 @@ void ResetStream() {
 bool OpenDevice() {
   if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   ResetStream();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    renderer.wave = ToneWaveFromEnvironment();
+  }
   SDL_AudioSpec want = {};
   want.freq = kToneSampleRate;
   want.format = AUDIO_S16SYS;

@@ -13,6 +13,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: zem-headless [--keys \"DOWN DOWN P ESC\"] [--screenshots DIR] [--frames DIR]\n"
     "                    [--tones FILE] [--gif FILE] [--frame-log FILE] [--tone-log FILE]\n"
+#ifdef ZEM_HAVE_VIDEO
+    "                    [--video FILE [--scale N]]\n"
+#endif
     "                    [--battle K] [--player N [--data DIR]]\n"
     "\n"
     "Runs the viewer in the current directory on the headless backend.\n"
@@ -27,6 +30,15 @@ constexpr const char* kUsage =
     "  --gif FILE         an animated GIF of the presented frames, timed by the pacing clock;\n"
     "                     with --battle it starts at the first frame of the replay. Each GIF\n"
     "                     frame holds only the rectangle that changed (coalesce to rebuild)\n"
+#ifdef ZEM_HAVE_VIDEO
+    "  --video FILE       a video of the presented frames with their sound, 60 frames a second of\n"
+    "                     the pacing clock, the last frame held for two seconds: WebM (VP9, "
+    "Opus),\n"
+    "                     or MP4 (H.264, AAC) for a name ending in .mp4; with --battle it starts "
+    "at\n"
+    "                     the first frame of the replay. ZEM_SOUND=naive: the naive square wave\n"
+    "  --scale N          the video's pixels per screen pixel each way, 1 to 4 (default 2)\n"
+#endif
     "  --frame-log FILE   one line per presented frame: a hash of its attributes and palette,\n"
     "                     and the pacing clock (the web page's test log has the same lines)\n"
     "  --tone-log FILE    one line per tone or silence: frequency, periods, start on the clock\n"
@@ -37,6 +49,12 @@ constexpr const char* kUsage =
     "\n"
     "The exit status is the run's. The images are indexed PNGs whose pixel values are the\n"
     "screen's attributes 0..15.\n";
+
+#ifdef ZEM_HAVE_VIDEO
+constexpr bool kVideoBuilt = true;
+#else
+constexpr bool kVideoBuilt = false;  // built without FFmpeg's libraries
+#endif
 
 int UsageError(const std::string& message) {
   std::fprintf(stderr, "zem-headless: %s\n%s", message.c_str(), kUsage);
@@ -54,10 +72,12 @@ int main(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     }
-    const bool known = option == "--keys" || option == "--screenshots" || option == "--frames" ||
-                       option == "--tones" || option == "--player" || option == "--data" ||
-                       option == "--gif" || option == "--battle" || option == "--frame-log" ||
-                       option == "--tone-log";
+    const bool known =
+        option == "--keys" || option == "--screenshots" || option == "--frames" ||
+        option == "--tones" || option == "--player" || option == "--data" || option == "--gif" ||
+        option == "--battle" || option == "--frame-log" || option == "--tone-log" ||
+        (kVideoBuilt &&
+         (option == "--video" || option == "--scale" || option == "--lossless-video"));
     if (!known) return UsageError("unknown option " + std::string(option));
     if (i + 1 >= argc) return UsageError(std::string(option) + " needs a value");
     const char* value = argv[++i];
@@ -75,6 +95,14 @@ int main(int argc, char** argv) {
       options.frameLogPath = value;
     } else if (option == "--tone-log") {
       options.toneLogPath = value;
+    } else if (option == "--video" || option == "--lossless-video") {
+      // --lossless-video is for tests: VP9 lossless in RGB, decoded to the screen's colours.
+      options.videoPath = value;
+      options.videoLossless = option == "--lossless-video";
+    } else if (option == "--scale") {
+      if (!tools::ParseWholeNumber(value, options.videoScale) || options.videoScale < 1 ||
+          options.videoScale > 4)
+        return UsageError("--scale needs a number from 1 to 4");
     } else if (option == "--battle") {
       if (!tools::ParseWholeNumber(value, battle) || battle < 1)
         return UsageError("--battle needs a number from 1");
@@ -91,7 +119,7 @@ int main(int argc, char** argv) {
     std::string picks;
     for (int k = 1; k < battle; ++k) picks += "DOWN ";
     options.keys = picks + "P " + options.keys;
-    options.gifAfterKeys = battle;  // the GIF starts with the replay
+    options.gifAfterKeys = battle;  // the GIF and the video start with the replay
   }
 
   const runner::HeadlessResult result = runner::RunHeadless(options);

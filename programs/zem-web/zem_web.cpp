@@ -12,6 +12,7 @@
 
 #include "kit/handoff_writer.h"
 #include "platform/common/key_script.h"
+#include "platform/common/tone_wave.h"
 #include "platform/web/web_backend.h"
 #include "viewer/battles/battle_file.h"
 #include "viewer/startup/startup.h"
@@ -45,6 +46,24 @@ zem::BattleRecordFields Unchanging(zem::BattleRecordFields record) {
 }  // namespace
 
 extern "C" {
+
+// The samples of a note as the page plays it: `count` samples of a square wave of `frequencyHz`
+// at `rate` samples a second, from the note's first sample, at full scale 1 for the naive wave's
+// level, written by the window's own wave (the naive one when `naive`). They stay where the
+// returned pointer says until the next call; nullptr for no samples or more than ten seconds.
+EMSCRIPTEN_KEEPALIVE float* zem_web_tone_samples(int frequencyHz, int count, int rate, int naive) {
+  constexpr int16_t kLevel = 6000;
+  static std::vector<int16_t> wave;
+  static std::vector<float> samples;
+  if (count <= 0 || rate <= 0 || count > 10 * rate) return nullptr;
+  wave.resize(static_cast<std::size_t>(count));
+  samples.resize(static_cast<std::size_t>(count));
+  platform::WriteToneSamples(
+      naive != 0 ? platform::ToneWave::kNaive : platform::ToneWave::kBandLimited, frequencyHz,
+      false, rate, kLevel, 0, count, wave.data());
+  for (int i = 0; i < count; ++i) samples[i] = static_cast<float>(wave[i]) / kLevel;
+  return samples.data();
+}
 
 // Settings of the next run: the player, the speed (see platform/web/web_backend.h), whether the
 // keys come from the key script `keys` instead of the page, and whether frames and tones go to

@@ -1,26 +1,27 @@
 // The audio renderer's placing of the tone schedule, against a device of the test's own making:
 // buffers asked for at exact times (or a device a little slow), entries handed over when the
 // pacing clock would reach them. Samples are read back as notes and gaps.
+#include "platform/common/tone_renderer.h"
+
 #include <gtest/gtest.h>
 
-#ifdef ZEM_TEST_HAVE_TONE_RENDERER
-
 #include <cmath>
+#include <complex>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 #include "platform/common/tone_schedule.h"
-#include "platform/sdl/tone_renderer.h"
 
 namespace {
 
-namespace sdl = platform::sdl;
+namespace tones = platform;
 namespace schedule = platform::tone_schedule;
 using schedule::kTicksPerPeriod;
 using schedule::kTicksPerSecond;
 
-constexpr int64_t kBuffer = sdl::kToneBufferSamples;
-constexpr double kRate = sdl::kToneSampleRate;
+constexpr int64_t kBuffer = 960;  // the SDL backend's buffer
+constexpr double kRate = tones::kToneSampleRate;
 constexpr double kPeriodSamples = kTicksPerPeriod * kRate / kTicksPerSecond;
 
 struct SampleRun {
@@ -33,11 +34,14 @@ struct SampleRun {
 // one), and a program that hands each entry over at the wall time its start is due.
 class Device {
  public:
-  explicit Device(double spacing = kBuffer / kRate) : spacing_(spacing) {
-    sdl::RendererFollowClock(renderer_, anchor_);
+  explicit Device(double spacing = kBuffer / kRate,
+                  platform::ToneWave wave = platform::ToneWave::kBandLimited)
+      : spacing_(spacing) {
+    renderer_.wave = wave;
+    tones::RendererFollowClock(renderer_, anchor_);
   }
   // The clock's anchor: virtual `virtualSeconds` is due at wall `wallSeconds`, at `speed`.
-  void Anchor(double wallSeconds, double virtualSeconds, sdl::SpeedRatio speed, bool aWait) {
+  void Anchor(double wallSeconds, double virtualSeconds, tones::SpeedRatio speed, bool aWait) {
     anchor_.wallSeconds = wallSeconds;
     anchor_.virtualSeconds = virtualSeconds;
     anchor_.speed = speed;
@@ -48,15 +52,15 @@ class Device {
   void RunUntil(double until, std::vector<schedule::Entry>& entries) {
     while (wall_ < until) {
       if (pendingAnchor_) {
-        sdl::RendererFollowClock(renderer_, anchor_);
+        tones::RendererFollowClock(renderer_, anchor_);
         pendingAnchor_ = false;
       }
       while (!entries.empty() && Due(entries.front()) <= wall_) {
-        sdl::RendererAdd(renderer_, entries.front());
+        tones::RendererAdd(renderer_, entries.front());
         entries.erase(entries.begin());
       }
       std::vector<int16_t> buffer(kBuffer);
-      sdl::RendererFill(renderer_, buffer.data(), kBuffer, wall_);
+      tones::RendererFill(renderer_, buffer.data(), kBuffer, wall_);
       samples_.insert(samples_.end(), buffer.begin(), buffer.end());
       wall_ += spacing_;
     }
@@ -80,6 +84,7 @@ class Device {
     return sounding;
   }
   double wall() const { return wall_; }
+  const std::vector<int16_t>& samples() const { return samples_; }
 
  private:
   double Due(const schedule::Entry& e) const {
@@ -89,9 +94,9 @@ class Device {
   }
   double spacing_;
   double wall_ = 0.0;
-  sdl::ClockAnchor anchor_;
+  tones::ClockAnchor anchor_;
   bool pendingAnchor_ = false;
-  sdl::ToneRenderer renderer_;
+  tones::ToneRenderer renderer_;
   std::vector<int16_t> samples_;
 };
 
@@ -123,7 +128,7 @@ TEST(ToneRenderer, StringsAreWholeRestsExactAndTheGapIsTheClocksGapLatencyBehind
   const std::vector<SampleRun> sounding = device.Sounding();
   ASSERT_EQ(sounding.size(), 4u);
   // Played a latency after the clock has it (the device asks exactly on time).
-  EXPECT_NEAR(sounding[0].start, Samples(1.0 + sdl::kSoundLatencySeconds), 1);
+  EXPECT_NEAR(sounding[0].start, Samples(1.0 + tones::kSoundLatencySeconds), 1);
   EXPECT_NEAR(sounding[0].length, 30 * kPeriodSamples, 1);
   // The gap between the strings is the clock's, to the sample.
   EXPECT_NEAR(sounding[1].start - (sounding[0].start + sounding[0].length),
@@ -165,12 +170,12 @@ TEST(ToneRenderer, APauseInsideAStringCutsItAtANoteAndTheRestComesWholeAfterIt) 
   EXPECT_NEAR(sounding[1].length, (10 - before) * note, 1);
   // The first note after the pause is placed by the clock: due at 3.1 + (its start - 1.1).
   const double start = 1.0 + before * 6 * 2048.0 / kTicksPerSecond;
-  EXPECT_NEAR(sounding[1].start, Samples(3.1 + (start - 1.1) + sdl::kSoundLatencySeconds), 2);
+  EXPECT_NEAR(sounding[1].start, Samples(3.1 + (start - 1.1) + tones::kSoundLatencySeconds), 2);
 }
 
 TEST(ToneRenderer, AfterAChangeOfSpeedInsideAStringEveryNoteIsWholeAtItsRate) {
   struct Case {
-    sdl::SpeedRatio speed;
+    tones::SpeedRatio speed;
     bool whole;  // the string stays one stretch of sound
   };
   const Case cases[] = {{{1, 2}, true}, {{2, 1}, false}, {{4, 1}, false}};
@@ -198,7 +203,8 @@ TEST(ToneRenderer, AfterAChangeOfSpeedInsideAStringEveryNoteIsWholeAtItsRate) {
     EXPECT_LE(faster, 11.0);
     for (std::size_t i = 1; i < sounding.size(); ++i) {
       const int64_t gap = sounding[i].start - (sounding[i - 1].start + sounding[i - 1].length);
-      EXPECT_LE(gap, Samples(sdl::kSoundLatencySeconds) + kBuffer) << "a gap longer than a latency";
+      EXPECT_LE(gap, Samples(tones::kSoundLatencySeconds) + kBuffer)
+          << "a gap longer than a latency";
     }
   }
 }
@@ -224,10 +230,107 @@ TEST(ToneRenderer, ADeviceSlowerThanTheClockCatchesUpInTheGapsWithoutJoiningStri
     return 1.05 * static_cast<double>(sounding[i].start) / kRate - (1.0 + 0.12 * i);
   };
   EXPECT_LT(lag(20),
-            sdl::kSoundLatencySeconds + 0.05 * sdl::kOffsetWindow * kBuffer / kRate + 0.01);
+            tones::kSoundLatencySeconds + 0.05 * tones::kOffsetWindow * kBuffer / kRate + 0.01);
   EXPECT_NEAR(lag(39), lag(20), 0.01);
 }
 
-}  // namespace
+// The power spectrum of `samples` under a four-term Blackman-Harris window (side lobes 92 dB
+// down), by a radix-2 FFT; the length is a power of two.
+std::vector<double> PowerSpectrum(const std::vector<int16_t>& samples) {
+  const std::size_t n = samples.size();
+  std::vector<std::complex<double>> x(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double p = 2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n);
+    const double w =
+        0.35875 - 0.48829 * std::cos(p) + 0.14128 * std::cos(2 * p) - 0.01168 * std::cos(3 * p);
+    x[i] = w * samples[i];
+  }
+  for (std::size_t i = 1, j = 0; i < n; ++i) {
+    std::size_t bit = n >> 1;
+    for (; j & bit; bit >>= 1) j ^= bit;
+    j ^= bit;
+    if (i < j) std::swap(x[i], x[j]);
+  }
+  for (std::size_t length = 2; length <= n; length <<= 1) {
+    const std::complex<double> step =
+        std::polar(1.0, -2.0 * std::numbers::pi / static_cast<double>(length));
+    for (std::size_t start = 0; start < n; start += length) {
+      std::complex<double> w = 1.0;
+      for (std::size_t k = 0; k < length / 2; ++k, w *= step) {
+        const std::complex<double> a = x[start + k], b = x[start + k + length / 2] * w;
+        x[start + k] = a + b;
+        x[start + k + length / 2] = a - b;
+      }
+    }
+  }
+  std::vector<double> power(n / 2 + 1);
+  for (std::size_t k = 0; k <= n / 2; ++k) power[k] = std::norm(x[k]);
+  return power;
+}
 
-#endif  // ZEM_TEST_HAVE_TONE_RENDERER
+// How far below the fundamental (in dB) lies all the energy below half the rate that is not a
+// harmonic of `frequencyHz`, in the steady middle of one long note.
+double InharmonicBelowFundamentalDb(platform::ToneWave wave, int frequencyHz) {
+  Device device(kBuffer / kRate, wave);
+  std::vector<schedule::Entry> entries = {
+      {kTicksPerSecond, 700 * kTicksPerPeriod, frequencyHz}};  // 1.2 s from 1 s on the clock
+  device.RunUntil(3.0, entries);
+  const std::vector<SampleRun> sounding = device.Sounding();
+  EXPECT_EQ(sounding.size(), 1u);
+  if (sounding.empty()) return 0.0;
+  constexpr std::size_t kLength = 1 << 15;
+  const auto from = device.samples().begin() + sounding[0].start + 8000;
+  const std::vector<double> power = PowerSpectrum(std::vector<int16_t>(from, from + kLength));
+  const double binHz = kRate / kLength;
+  constexpr double kBandBins = 6;  // the window's main lobe is 4 bins each side
+  double fundamental = 0, inharmonic = 0;
+  for (std::size_t k = 0; k < power.size(); ++k) {
+    const double harmonic = std::round(static_cast<double>(k) * binHz / frequencyHz);
+    const bool near =
+        std::abs(static_cast<double>(k) - harmonic * frequencyHz / binHz) <= kBandBins;
+    if (near && harmonic == 1) fundamental += power[k];
+    if (!near) inharmonic += power[k];
+  }
+  return 10.0 * std::log10(fundamental / inharmonic);
+}
+
+TEST(ToneWave, NothingFoldsBackBelowHalfTheRateAndTheNaiveWaveShowsWhyItMatters) {
+  // 3951 Hz is the highest note the music reaches (B of octave 5, in the destruction music after
+  // a fighter strike); 3136 Hz, G of octave 5, is the fighter strike's own.
+  for (const int frequency : {3951, 3136}) {
+    SCOPED_TRACE(frequency);
+    EXPECT_GE(InharmonicBelowFundamentalDb(platform::ToneWave::kBandLimited, frequency), 50.0);
+    // The measure sees the folding of the naive wave.
+    EXPECT_LT(InharmonicBelowFundamentalDb(platform::ToneWave::kNaive, frequency), 30.0);
+  }
+}
+
+TEST(ToneWave, EveryNoteKeepsTheNaiveWavesSignsSoItsLengthAndPitchStay) {
+  // Every sample has the naive wave's sign and no sample of a note is 0, for every note the
+  // music reaches, starting high or low, from any sample.
+  for (const int frequency : {65,   87,   98,   110,  123,  523,  699,  784,  880,  988,
+                              1047, 1397, 1568, 1760, 1976, 2093, 2794, 3136, 3520, 3951}) {
+    for (const bool startsLow : {false, true}) {
+      std::vector<int16_t> naive(4000), band(4000);
+      platform::WriteToneSamples(platform::ToneWave::kNaive, frequency, startsLow, 48000, 6000, 0,
+                                 4000, naive.data());
+      platform::WriteToneSamples(platform::ToneWave::kBandLimited, frequency, startsLow, 48000,
+                                 6000, 0, 4000, band.data());
+      // The same samples written in two pieces.
+      std::vector<int16_t> pieces(4000);
+      platform::WriteToneSamples(platform::ToneWave::kBandLimited, frequency, startsLow, 48000,
+                                 6000, 0, 1234, pieces.data());
+      platform::WriteToneSamples(platform::ToneWave::kBandLimited, frequency, startsLow, 48000,
+                                 6000, 1234, 4000 - 1234, pieces.data() + 1234);
+      int wrongSign = 0;
+      for (std::size_t i = 0; i < naive.size(); ++i) {
+        if (band[i] == 0 || (band[i] > 0) != (naive[i] > 0)) ++wrongSign;
+      }
+      EXPECT_EQ(wrongSign, 0) << frequency << (startsLow ? " low" : " high");
+      EXPECT_EQ(pieces, band) << frequency;
+      EXPECT_EQ(naive[0], startsLow ? -6000 : 6000);
+    }
+  }
+}
+
+}  // namespace

@@ -254,7 +254,7 @@ await runSuite('web test', siteDir, async (server, browser) => {
     await page.close();
   });
 
-  await step('the tone schedule rendered with Web Audio: square waves exact to the sample', async () => {
+  await step('the tone schedule rendered with Web Audio: the notes on their samples', async () => {
     const period = 2048;
     const entries = [
       [0, 6 * period, 1760],              // A, octave 4
@@ -262,13 +262,18 @@ await runSuite('web test', siteDir, async (server, browser) => {
       [12 * period, period, 0],           // a rest
       [13 * period + 5000, 4 * period, 87],  // after a gap
     ];
-    const page = await openPage(browser, server.url, { speed: 0, keys: 'ESC' });
-    await runResult(page);
-    const samples = await page.evaluate((e) => window.zemRenderTones(e, 0.08), entries);
-    await page.close();
+    const render = async (query) => {
+      const page = await openPage(browser, server.url + query, { speed: 0, keys: 'ESC' });
+      await runResult(page);
+      const samples = await page.evaluate((e) => window.zemRenderTones(e, 0.08), entries);
+      await page.close();
+      return samples;
+    };
     const rate = 48000;
     const sampleAt = (ticks) => Math.floor(ticks * rate / 1193182);
-    const expected = new Array(samples.length).fill(0);
+    // The naive wave: sample k of a note lies in half-wave floor(2fk / rate), even halves high.
+    const naive = await render('?sound=naive');
+    const expected = new Array(naive.length).fill(0);
     for (const [start, length, frequency] of entries) {
       if (frequency === 0) continue;
       for (let n = sampleAt(start); n < sampleAt(start + length); ++n) {
@@ -276,11 +281,24 @@ await runSuite('web test', siteDir, async (server, browser) => {
         expected[n] = (Math.floor(2 * frequency * k / rate) & 1) === 0 ? 0.15 : -0.15;
       }
     }
-    for (let n = 0; n < samples.length; ++n) {
-      if (Math.abs(samples[n] - expected[n]) > 1e-6) {
-        throw new Error('sample ' + n + ' is ' + samples[n] + ', not ' + expected[n]);
+    for (let n = 0; n < naive.length; ++n) {
+      if (Math.abs(naive[n] - expected[n]) > 1e-6) {
+        throw new Error('naive sample ' + n + ' is ' + naive[n] + ', not ' + expected[n]);
       }
     }
+    // The default, band-limited: the same samples sound and keep their signs (so the same notes,
+    // lengths and rests), and the edges are softened.
+    const band = await render('');
+    assert.equal(band.length, naive.length);
+    let softened = 0;
+    for (let n = 0; n < band.length; ++n) {
+      const same = expected[n] === 0 ? band[n] === 0
+                                     : Math.sign(band[n]) === Math.sign(expected[n]) &&
+                                       Math.abs(band[n]) <= 0.15 * 1.2;
+      if (!same) throw new Error('band-limited sample ' + n + ' is ' + band[n]);
+      if (Math.abs(band[n] - expected[n]) > 0.15 * 0.05) ++softened;
+    }
+    assert.ok(softened > 20, 'the band-limited wave is the naive one');
   });
 
   await step('broken links get a message, and the demo is shown', async () => {

@@ -22,12 +22,6 @@ constexpr int kHeight = platform::kScreenHeight;
 constexpr int kTicksPerSecond = 100;
 constexpr int kShortestDelay = 2;
 
-// A palette colour value's three 6-bit components as 8-bit RGB, packed.
-int32_t Rgb(int32_t value) {
-  auto expand = [](int32_t v) { return ((v & 63) << 2) | ((v & 63) >> 4); };
-  return (expand(value) << 16) | (expand(value >> 8) << 8) | expand(value >> 16);
-}
-
 struct Rect {
   int left = kWidth, top = kHeight, right = -1, bottom = -1;
   bool empty() const { return right < left; }
@@ -45,6 +39,11 @@ struct Rect {
 };
 
 }  // namespace
+
+int32_t ShownRgb(int32_t value) {
+  auto expand = [](int32_t v) { return ((v & 63) << 2) | ((v & 63) >> 4); };
+  return (expand(value) << 16) | (expand(value >> 8) << 8) | expand(value >> 16);
+}
 
 struct GifRecording {
   GifFileType* file = nullptr;
@@ -71,7 +70,7 @@ void Write(GifRecording& gif, long ticks) {
                                   static_cast<GifByteType>(delay >> 8), 0};
   GifColorType colours[16];
   for (int a = 0; a < 16; ++a) {
-    const int32_t rgb = Rgb(gif.palette[a]);
+    const int32_t rgb = ShownRgb(gif.palette[a]);
     colours[a] = {static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>((rgb >> 8) & 0xFF),
                   static_cast<GifByteType>(rgb & 0xFF)};
   }
@@ -136,7 +135,7 @@ void AddGifFrame(GifRecording& gif, const uint8_t* attributes, const int32_t* pa
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       const std::size_t i = static_cast<std::size_t>(y) * kWidth + x;
-      if (Rgb(palette[attributes[i] & 15]) != gif.canvas[i]) changed.Add(x, y);
+      if (ShownRgb(palette[attributes[i] & 15]) != gif.canvas[i]) changed.Add(x, y);
     }
   }
   if (changed.empty()) return;  // the frame on show stays on, longer
@@ -160,7 +159,7 @@ void AddGifFrame(GifRecording& gif, const uint8_t* attributes, const int32_t* pa
   for (int y = gif.rect.top; y <= gif.rect.bottom; ++y) {
     for (int x = gif.rect.left; x <= gif.rect.right; ++x) {
       const std::size_t i = static_cast<std::size_t>(y) * kWidth + x;
-      gif.canvas[i] = Rgb(palette[attributes[i] & 15]);
+      gif.canvas[i] = ShownRgb(palette[attributes[i] & 15]);
     }
   }
 }

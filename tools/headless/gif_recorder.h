@@ -12,6 +12,10 @@
 
 namespace runner {
 
+// A palette colour value's three 6-bit components as 8-bit red, green and blue, packed
+// 0xRRGGBB, as the GIF and the video show it.
+int32_t ShownRgb(int32_t value);
+
 struct GifRecording;
 
 void DeleteGif(GifRecording* gif);

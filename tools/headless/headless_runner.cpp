@@ -16,6 +16,10 @@
 #include "platform/common/run_state.h"
 #include "platform/platform.h"
 #include "tools/headless/gif_recorder.h"
+#ifdef ZEM_HAVE_VIDEO
+#include "platform/common/tone_schedule.h"
+#include "tools/headless/video_recorder.h"
+#endif
 #include "viewer/startup/startup.h"
 
 namespace runner {
@@ -59,6 +63,7 @@ struct SettingsScope {
   pacing::Mode mode = pacing::CurrentMode();
   ~SettingsScope() {
     headless::SetKeyWaitObserver({});
+    headless::SetToneObserver({});
     headless::SetVirtualTimeLimit(0);
     pacing::SetFrameObserver({});
     pacing::SetMode(mode);
@@ -156,12 +161,46 @@ HeadlessResult RunHeadless(const HeadlessOptions& options) {
       return result;
     }
   }
+#ifdef ZEM_HAVE_VIDEO
+  VideoPointer video;
+  if (!options.videoPath.empty()) {
+    std::string error;
+    VideoSettings settings;
+    settings.path = Absolute(options.videoPath);
+    settings.scale = options.videoScale;
+    settings.lossless = options.videoLossless;
+    video = StartVideo(settings, error);
+    if (!video) {
+      result.status = kRunnerFailureStatus;
+      result.error = error;
+      return result;
+    }
+    // Every entry of the tone schedule as it is added; the headless backend plays none itself.
+    headless::SetToneObserver([&] {
+      platform::tone_schedule::Entry entry;
+      while (platform::tone_schedule::Take(entry)) AddVideoTone(*video, entry);
+    });
+  }
+  const bool recordingVideo = static_cast<bool>(video);
+#else
+  if (!options.videoPath.empty()) {
+    result.status = kRunnerFailureStatus;
+    result.error = "this zem-headless was built without FFmpeg's libraries: no video";
+    return result;
+  }
+  const bool recordingVideo = false;
+#endif
   std::vector<std::string> frameLog;
-  if (!framesDir.empty() || gif || options.onFrame || !frameLogPath.empty()) {
+  if (!framesDir.empty() || gif || recordingVideo || options.onFrame || !frameLogPath.empty()) {
     pacing::SetFrameObserver([&](const uint8_t* attributes, const int32_t* palette, double t) {
       if (gif && headless::KeysDelivered() >= options.gifAfterKeys) {
         AddGifFrame(*gif, attributes, palette, t);
       }
+#ifdef ZEM_HAVE_VIDEO
+      if (video && headless::KeysDelivered() >= options.gifAfterKeys) {
+        AddVideoFrame(*video, attributes, palette, t);
+      }
+#endif
       if (options.onFrame) options.onFrame(attributes, palette, t);
       if (!frameLogPath.empty()) frameLog.push_back(platform::FrameLogLine(attributes, palette, t));
       if (framesDir.empty()) return;
@@ -214,6 +253,13 @@ HeadlessResult RunHeadless(const HeadlessOptions& options) {
     std::string error;
     if (!FinishGif(*gif, 2.0, error)) failed(error);
   }
+#ifdef ZEM_HAVE_VIDEO
+  if (video) {
+    // The same two seconds on the last picture, with the sound to the end of the run.
+    std::string error;
+    if (!FinishVideo(*video, result.virtualSeconds, 2.0, error)) failed(error);
+  }
+#endif
   if (!tonesPath.empty() && !WriteTones(tonesPath, result.tones)) {
     failed(tonesPath + ": could not be written");
   }

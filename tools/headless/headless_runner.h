@@ -21,12 +21,18 @@ struct HeadlessOptions {
   std::string framesDir;      // every presented frame: frame-000001-t0000017ms.png...
   std::string tonesPath;      // one line per tone or silence: "frequency periods"
   std::string gifPath;        // an animated GIF of the presented frames
+  // A video of the presented frames with their sound (when built with FFmpeg's libraries):
+  // WebM, or MP4 for a name ending in .mp4; scaled by videoScale (1..4).
+  std::string videoPath;
+  int videoScale = 2;
+  bool videoLossless = false;  // test use: VP9 lossless in RGB
   // The same run's fingerprints as the web page collects them (platform/common/frame_log.h):
   // one line per presented frame, and one line per tone or silence with its start.
   std::string frameLogPath;
   std::string toneLogPath;
-  // The GIF starts with the first frame presented once this many keys have been delivered
-  // (zem-headless --battle K: the K keys that pick battle K, so the GIF starts with the replay).
+  // The GIF and the video start with the first frame presented once this many keys have been
+  // delivered (zem-headless --battle K: the K keys that pick battle K, so they start with the
+  // replay).
   int gifAfterKeys = 0;
   // Also given every presented frame, after the runner's own recorders; for tests.
   platform::pacing::FrameObserver onFrame;

@@ -1,18 +1,13 @@
-#include "platform/sdl/tone_renderer.h"
+#include "platform/common/tone_renderer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-namespace platform::sdl {
+namespace platform {
 namespace {
 
 namespace schedule = platform::tone_schedule;
-
-int64_t FloorDiv(int64_t a, int64_t b) {
-  const int64_t q = a / b;
-  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
 
 double OffsetEstimate(const ToneRenderer& r) {
   double best = r.offsets[0];
@@ -72,17 +67,8 @@ void Place(ToneRenderer& r) {
 }
 
 void RenderCurrent(ToneRenderer& r, int16_t* out, int64_t count) {
-  const int64_t twiceFrequency = 2 * static_cast<int64_t>(r.current.frequencyHz);
-  for (int64_t i = 0; i < count; ++i) {
-    int16_t sample = 0;
-    if (twiceFrequency > 0) {
-      // Sample k of the note lies in half-wave floor(2fk / rate); even halves have the first sign.
-      const int64_t k = r.position + i - r.currentStart;
-      const bool first = ((twiceFrequency * k / kToneSampleRate) & 1) == 0;
-      sample = (first != r.startsLow) ? kToneAmplitude : -kToneAmplitude;
-    }
-    out[i] = sample;
-  }
+  WriteToneSamples(r.wave, r.current.frequencyHz, r.startsLow, kToneSampleRate, kToneAmplitude,
+                   r.position - r.currentStart, count, out);
   if (count > 0) r.lastSample = out[count - 1];
 }
 
@@ -154,9 +140,11 @@ bool RendererIdle(const ToneRenderer& r) {
 void RendererRestart(ToneRenderer& r) {
   const ClockAnchor anchor = r.anchor;
   const int64_t moves = r.anchorMoves;
+  const ToneWave wave = r.wave;
   r = ToneRenderer{};
+  r.wave = wave;
   r.anchor = anchor;
   r.anchorMoves = moves;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

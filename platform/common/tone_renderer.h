@@ -1,7 +1,8 @@
-// The audio renderer's logic, apart from any device: the entries of the tone schedule placed on
-// a line from ticks of the pacing clock to samples of the stream, and the samples written from
-// them, one device buffer at a time. sdl_tone.cpp runs it from SDL's audio callback (under its
-// lock); the tests run it against a device of their own making.
+// The audio renderer, apart from any device: the entries of the tone schedule placed on a line
+// from ticks of the pacing clock to samples of the stream, and the samples written from them (the
+// wave of tone_wave.h), one device buffer at a time. The SDL backend runs it from its audio
+// callback (under its lock); zem-headless --video runs it against a device that asks for every
+// buffer exactly on time; the tests run it against devices of their own making.
 //
 // Each entry is placed on the line once, just before it starts:
 //   - an entry that follows straight on from the one before keeps the line, so the notes and
@@ -33,9 +34,32 @@
 #include <deque>
 
 #include "platform/common/tone_schedule.h"
-#include "platform/sdl/sdl_internal.h"
+#include "platform/common/tone_wave.h"
 
-namespace platform::sdl {
+namespace platform {
+
+// The stream's format: samples per second, mono, signed 16-bit.
+constexpr int kToneSampleRate = 48000;
+// The sound plays this far behind the picture: the samples of a virtual time are written this
+// long after the wall clock has shown it, so every note is known well before it is written (the
+// program adds a note when its start is due, then waits for it).
+constexpr double kSoundLatencySeconds = 0.040;
+
+// A speed of the wall clock: a virtual second takes den/num wall seconds.
+struct SpeedRatio {
+  int num = 1;  // speed = num / den
+  int den = 1;
+};
+// How the wall clock runs the virtual clock: `virtualSeconds` was due at `wallSeconds`, and
+// from there a virtual second takes den/num wall seconds. `waits` counts the anchors that a
+// pause or a change of speed has set (the program went on after a wait of its own making);
+// the other moves are the program falling behind or coming back from a key wait.
+struct ClockAnchor {
+  double wallSeconds = 0.0;
+  double virtualSeconds = 0.0;
+  SpeedRatio speed;
+  int64_t waits = 0;
+};
 
 // How far an entry's place by the clock may be from its place on the current line before the
 // line is drawn again: 7 ms, about four timer periods.
@@ -57,6 +81,7 @@ struct Mapping {
 };
 
 struct ToneRenderer {
+  ToneWave wave = ToneWave::kBandLimited;  // kept by RendererRestart
   std::deque<tone_schedule::Entry> pending;
   ClockAnchor anchor;
   int64_t anchorMoves = 0;
@@ -97,7 +122,7 @@ void RendererFill(ToneRenderer& r, int16_t* out, int64_t count, double wallNow);
 // Nothing is being played or waits to be.
 bool RendererIdle(const ToneRenderer& r);
 // A fresh stream (a device opened again): the line is drawn again from the clock at the next
-// entry. The clock's anchor is kept; entries not yet played are dropped.
+// entry. The clock's anchor and the wave are kept; entries not yet played are dropped.
 void RendererRestart(ToneRenderer& r);
 
-}  // namespace platform::sdl
+}  // namespace platform
