@@ -44,7 +44,10 @@ int Median(const std::vector<int>& sorted) {
 
 std::string NumberList(const std::vector<int>& numbers) {
   std::string list;
-  for (const int s : numbers) list += (list.empty() ? "" : ",") + std::to_string(s);
+  for (const int s : numbers) {
+    if (!list.empty()) list += ',';
+    list += std::to_string(s);
+  }
   return list;
 }
 
