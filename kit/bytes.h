@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,14 @@ inline void Set16(Bytes& out, std::size_t offset, int value) {
   out.at(offset + 1) = static_cast<uint8_t>(v >> 8);
 }
 
-// Writes the bytes to a file, replacing it; throws std::runtime_error naming the file on failure.
+// What WriteFileBytes throws when something other than a regular file is at the path.
+struct NotARegularFile : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Writes the bytes to a regular file, replacing its content or creating it; throws
+// NotARegularFile for a directory, a FIFO, a device or a loop of symbolic links (without ever
+// blocking on one), and std::runtime_error naming the file on any other failure.
 void WriteFileBytes(const std::string& path, const Bytes& bytes);
 
 }  // namespace kit

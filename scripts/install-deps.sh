@@ -11,7 +11,7 @@ packages=(
   fonts-dejavu-core
   xvfb xdotool xauth imagemagick openbox
   pulseaudio pulseaudio-utils
-  clang libclang-rt-dev python3
+  clang libclang-rt-dev python3 lintian
   emscripten chromium nodejs
 )
 # npm comes with some builds of nodejs; Debian's own has it as a package of its own.

@@ -47,3 +47,20 @@ if(TARGET ZEM AND TARGET zem_demo AND ZEM_DPKG_SHLIBDEPS)
   # that time real sound or windows.
   set_tests_properties(Packaging.DebInstallsAndRunsTheDemo PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
 endif()
+
+# --- the tools over broken game folders: each program run as the user runs it ---
+if(TARGET test_hostile AND TARGET zemkit AND TARGET zem-report AND TARGET zem-headless)
+  target_sources(test_hostile PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tools/child_process.cpp)
+  add_dependencies(test_hostile zemkit zem-report zem-headless)
+  target_compile_definitions(test_hostile PRIVATE
+    ZEMKIT_PATH="$<TARGET_FILE:zemkit>"
+    ZEM_REPORT_PATH="$<TARGET_FILE:zem-report>"
+    ZEM_HEADLESS_PATH="$<TARGET_FILE:zem-headless>")
+endif()
+
+# --- the README's recipe for a battle of one's own, run line by line as the README has it ---
+if(TARGET zemkit AND TARGET zem-report AND TARGET zem-headless AND TARGET zem_demo)
+  add_test(NAME ReadmeRecipe.RunsLineByLineFromAFreshFolder
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/kit/readme_recipe_test.sh
+                   ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+endif()

@@ -13,10 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/file_lookup.h"
 #include "platform/platform.h"
 
 namespace platform {
 namespace {
+
+bool missingFilesCreated = true;
 
 Failure FailureOf(int error) {
   switch (error) {
@@ -114,8 +117,11 @@ Failure FileOpen(std::string_view name, File& file) {
     if (const auto other = FindOtherCase(directory, finalName)) {
       path = prefix + *other;
       fd = OpenExisting(path);
-    } else {
+    } else if (missingFilesCreated) {
       fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    } else {
+      // Read as empty: no descriptor, a length of 0, and zeros from every read.
+      return Failure::kNone;
     }
   }
   if (fd < 0) return FailureOf(errno);
@@ -124,6 +130,7 @@ Failure FileOpen(std::string_view name, File& file) {
 }
 
 int32_t FileLength(const File& file) {
+  if (file.descriptor < 0) return 0;
   struct stat info {};
   if (fstat(file.descriptor, &info) != 0) return 0;
   return static_cast<int32_t>(std::min<off_t>(info.st_size, INT32_MAX));
@@ -132,6 +139,10 @@ int32_t FileLength(const File& file) {
 Failure FileRead(const File& file, int32_t position, uint8_t* destination, std::size_t count) {
   if (position < 1) return Failure::kBadRecordNumber;
   if (count == 0) return Failure::kNone;
+  if (file.descriptor < 0) {
+    std::memset(destination, 0, count);
+    return Failure::kNone;
+  }
   std::size_t done = 0;
   Failure failure = Failure::kNone;
   off_t offset = static_cast<off_t>(position) - 1;
@@ -152,4 +163,21 @@ void FileClose(File& file) {
   file.descriptor = -1;
 }
 
+namespace internal {
+
+std::string ExistingName(const std::string& path) {
+  struct stat info {};
+  if (path.empty() || stat(path.c_str(), &info) == 0 || errno != ENOENT) return path;
+  const auto [prefix, finalName] = Split(path);
+  const auto other = FindOtherCase(prefix.empty() ? "." : prefix, finalName);
+  return other ? prefix + *other : path;
+}
+
+bool SetMissingFilesCreated(bool created) {
+  const bool before = missingFilesCreated;
+  missingFilesCreated = created;
+  return before;
+}
+
+}  // namespace internal
 }  // namespace platform

@@ -1,6 +1,8 @@
 // The player's window: the 640x480 attributes drawn into the window's own pixel surface,
 // scaled up by a whole factor (nearest neighbour, so pixels stay crisp) and centred at 4:3 with
-// black bars; a window smaller than 640x480 gets the largest 4:3 picture that fits. Only what
+// black bars. The window is never made smaller than 640x480, and never scaled by a fraction,
+// which would drop pixel columns from the letters; should a window manager make it smaller
+// anyway, the picture stays one to one and its edges are cut off. Only what
 // changed since the last frame is drawn and sent to the display, so a battle costs little more
 // than the few pixels that move.
 #include <SDL.h>
@@ -87,17 +89,10 @@ std::string DisplaySetting(const char* name) {
 void PlacePicture(int windowWidth, int windowHeight) {
   layout.windowWidth = windowWidth;
   layout.windowHeight = windowHeight;
-  const int whole = std::min(windowWidth / kScreenWidth, windowHeight / kScreenHeight);
-  if (whole >= 1) {
-    layout.width = kScreenWidth * whole;
-    layout.height = kScreenHeight * whole;
-  } else {
-    // Smaller than one to one: the largest 4:3 picture that fits.
-    layout.width = std::min(windowWidth, windowHeight * kScreenWidth / kScreenHeight);
-    layout.height = layout.width * kScreenHeight / kScreenWidth;
-  }
-  layout.width = std::max(layout.width, 1);
-  layout.height = std::max(layout.height, 1);
+  const int whole = std::max(1, std::min(windowWidth / kScreenWidth, windowHeight / kScreenHeight));
+  layout.width = kScreenWidth * whole;
+  layout.height = kScreenHeight * whole;
+  // Negative in a window smaller than the picture: the picture's edges lie outside it.
   layout.left = (windowWidth - layout.width) / 2;
   layout.top = (windowHeight - layout.height) / 2;
   layout.sourceColumn.resize(static_cast<std::size_t>(layout.width));
@@ -126,10 +121,14 @@ void PutPixel(uint8_t* at, int bytes, uint32_t value) {
 // destination rectangle.
 SDL_Rect DrawSourceRect(SDL_Surface* surface, const std::array<uint32_t, kAttributeCount>& colours,
                         int x0, int x1, int y0, int y1) {
-  const int dx0 = FirstShowing(x0, kScreenWidth, layout.width);
-  const int dx1 = FirstShowing(x1, kScreenWidth, layout.width);
-  const int dy0 = FirstShowing(y0, kScreenHeight, layout.height);
-  const int dy1 = FirstShowing(y1, kScreenHeight, layout.height);
+  // Only the columns and rows that lie inside the window.
+  const int dx0 = std::max(FirstShowing(x0, kScreenWidth, layout.width), -layout.left);
+  const int dx1 =
+      std::min(FirstShowing(x1, kScreenWidth, layout.width), layout.windowWidth - layout.left);
+  const int dy0 = std::max(FirstShowing(y0, kScreenHeight, layout.height), -layout.top);
+  const int dy1 =
+      std::min(FirstShowing(y1, kScreenHeight, layout.height), layout.windowHeight - layout.top);
+  if (dx0 >= dx1 || dy0 >= dy1) return SDL_Rect{0, 0, 0, 0};
   const int bytes = surface->format->BytesPerPixel;
   auto* base = static_cast<uint8_t*>(surface->pixels);
   int previousSourceRow = -1;
@@ -229,7 +228,7 @@ bool WindowOpen() {
   window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             kScreenWidth * scale, kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
   if (window == nullptr) return false;
-  SDL_SetWindowMinimumSize(window, kScreenWidth / 4, kScreenHeight / 4);
+  SDL_SetWindowMinimumSize(window, kScreenWidth, kScreenHeight);
   std::fill(shownAttributes.begin(), shownAttributes.end(), 0);
   shownPalette.fill(0);
   ClearChanges();

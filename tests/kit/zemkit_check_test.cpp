@@ -1,7 +1,9 @@
 // zemkit check: game folders made with the kit writers, each broken in one way, and the finding
 // each must produce; the demo folder the build makes is clean.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "kit/weapon_writer.h"
 #include "tests/support/fixtures.h"
 #include "tools/zemkit/game_check.h"
+#include "viewer/presentation/pictures.h"
 
 namespace zemkit {
 namespace {
@@ -67,7 +70,36 @@ struct BrokenCase {
   std::function<void(Folder&)> breakIt;
   int findings;                      // how many the folder must give
   std::vector<std::string> oneLine;  // what one finding line must say, in this order
+  // Checked by a user without root's rights, to whom permissions apply.
+  bool unprivileged = false;
 };
+
+// Every file name of the folder in lower case but the two programs, which are started by their
+// exact names.
+void LowerCaseNames(const std::string& dir) {
+  std::vector<fs::path> paths;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) paths.push_back(entry.path());
+  std::sort(paths.rbegin(), paths.rend());  // a folder's entries before the folder
+  for (const fs::path& path : paths) {
+    std::string name = path.filename().string();
+    if (name == "TOKSTUB" || name == "ZEM") continue;
+    std::transform(name.begin(), name.end(), name.begin(), [](char c) {
+      return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    });
+    fs::rename(path, path.parent_path() / name);
+  }
+}
+
+void Fifo(const std::string& path) {
+  fs::remove(path);
+  ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << path;
+}
+
+void Loop(const std::string& path) {
+  fs::remove(path);
+  fs::create_symlink(path + ".loop", path);
+  fs::create_symlink(path, path + ".loop");
+}
 
 const std::vector<BrokenCase>& Cases() {
   static const std::vector<BrokenCase> cases = {
@@ -239,6 +271,98 @@ const std::vector<BrokenCase>& Cases() {
        1,
        {"nowhere: the start: the data folder does not exist: the viewer stops with \"Path not "
         "found\""}},
+      {"a battle file that is a FIFO",
+       [](Folder& f) { Fifo(f.Data("ZEM3.DAT")); },
+       1,
+       {"data/ZEM3.DAT: player 3: a FIFO (named pipe), not a regular file: the viewer stops with "
+        "\"Disk not ready\" when it reads it"}},
+      {"a font that is a directory",
+       [](Folder& f) {
+         fs::remove(f.dir.File("TECH.MOF"));
+         fs::create_directory(f.dir.File("TECH.MOF"));
+       },
+       1,
+       {"TECH.MOF: every screen: a directory, not a regular file: the viewer stops with "
+        "\"Permission denied\" when it opens it"}},
+      {"an archive that is a loop of symbolic links",
+       [](Folder& f) { Loop(f.dir.File("RESOURCE.PLN")); },
+       1,
+       {"RESOURCE.PLN: every screen: a loop of symbolic links, not a regular file: the viewer "
+        "stops with \"Path not found\""}},
+      {"a beam table that is a FIFO",
+       [](Folder& f) { Fifo(f.dir.File("BEAMSPEC.DAT")); },
+       1,
+       {"BEAMSPEC.DAT: every battle with these weapons: a FIFO (named pipe), not a regular file"}},
+      {"a hand-off file that is a directory",
+       [](Folder& f) {
+         fs::remove(f.Data("ZEMINIT.TMP"));
+         fs::create_directory(f.Data("ZEMINIT.TMP"));
+       },
+       1,
+       {"data/ZEMINIT.TMP: the start: a directory, not a regular file"}},
+      {"every file name in lower case, which the viewer finds all the same",
+       [](Folder& f) { LowerCaseNames(f.dir.path()); },
+       0,
+       {}},
+      {"an archive cut inside a picture a battle draws",
+       [](Folder& f) {
+         fs::resize_file(f.dir.File("RESOURCE.PLN"), 11 * zem::kPictureRecordSize + 2000);
+       },
+       5,  // and the wreck, the emblem and battle 2's two pictures, now beyond the archive
+       {"RESOURCE.PLN: battle 1: picture 12: the archive ends 2000 bytes into picture 12's "
+        "record of 5537: the rest reads as zeros and the viewer draws it cut off"}},
+      {"a data folder the launcher cannot write to",
+       [](Folder& f) { fs::permissions(f.dir.File("data"), fs::perms(0555)); },
+       1,
+       {"data: the start: the data folder cannot be written: the launcher cannot write "
+        "ZEMINIT.TMP and the battle file there"},
+       true},
+      {"a companion of garbage bytes",
+       [](Folder& f) {
+         kit::WriteFileBytes(f.dir.File("TOKSTUB"), {'M', 'Z', 0x90, 0x00, 0x03});
+         fs::permissions(f.dir.File("TOKSTUB"), fs::perms::owner_all);
+       },
+       1,
+       {"TOKSTUB: the end of every run: not a program the system can start", "\"File not found\""}},
+      {"a companion that fails",
+       [](Folder& f) {
+         std::ofstream(f.dir.File("TOKSTUB")) << "#!/bin/sh\nexit 3\n";
+         fs::permissions(f.dir.File("TOKSTUB"), fs::perms::owner_all);
+       },
+       1,
+       {"TOKSTUB: the end of every run: started as the viewer hands off to it, it ends with "
+        "status 3"}},
+      {"a companion that does not end",
+       [](Folder& f) {
+         std::ofstream(f.dir.File("TOKSTUB")) << "#!/bin/sh\nexec sleep 30\n";
+         fs::permissions(f.dir.File("TOKSTUB"), fs::perms::owner_all);
+       },
+       1,
+       {"TOKSTUB: the end of every run: started as the viewer hands off to it, it has not "
+        "ended 2 seconds after it was started"}},
+      {"a name holding byte 0x00 with text after it",
+       [](Folder& f) {
+         f.battles[0].leftName = kit::NameField(std::string("Har\0row", 7));
+         f.WriteBattles();
+       },
+       1,
+       {"battle 1 (\"Har\\u0000row\"): leftName: byte 0x00 at character 4 ends the name for "
+        "every reader that takes it as text (\"Har\")"}},
+      {"a crew below 0",
+       [](Folder& f) {
+         f.battles[0].leftCrew = -300;
+         f.WriteBattles();
+       },
+       1,
+       {"battle 1 (\"Harrow\"): leftCrew: leftCrew = -300 is below 0, which the launcher never "
+        "writes; fix: set leftCrew to 0 or more"}},
+      {"more records than a count can name",
+       [](Folder& f) {
+         std::vector<zem::BattleRecordFields> many(40000, f.battles[0]);
+         kit::WriteFileBytes(f.Data("ZEM3.DAT"), kit::EncodeBattleFile(2, many));
+       },
+       1,
+       {"count = 2 but the file holds 40000 battles", "fix: keep at most 32767 battles"}},
   };
   return cases;
 }
@@ -249,13 +373,52 @@ TEST(ZemkitCheck, TheFixtureFolderIsClean) {
   EXPECT_TRUE(findings.empty()) << Joined(findings);
 }
 
+// The findings as a user without root's rights gets them (the nobody user when the test runs as
+// root), from a child process.
+std::vector<std::string> UnprivilegedLines(const std::string& dir) {
+  if (geteuid() != 0) return Lines(CheckGameFolder({dir, std::nullopt, std::nullopt}));
+  fs::permissions(dir, fs::perms(0755));
+  for (const char* program : {"/ZEM", "/TOKSTUB"}) {
+    std::error_code ignored;
+    fs::permissions(dir + program, fs::perms(0755), ignored);
+  }
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return {"pipe failed"};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    std::string text;
+    if (setgid(65534) == 0 && setuid(65534) == 0) {
+      for (const auto& line : Lines(CheckGameFolder({dir, std::nullopt, std::nullopt}))) {
+        text += line + "\n";
+      }
+    }
+    const ssize_t written = write(pipeEnds[1], text.data(), text.size());
+    _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
+  }
+  close(pipeEnds[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+  close(pipeEnds[0]);
+  waitpid(child, nullptr, 0);
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+    lines.push_back(text.substr(at, end - at));
+  }
+  return lines;
+}
+
 TEST(ZemkitCheck, EveryBrokenFolderGivesItsFinding) {
   for (const auto& c : Cases()) {
     Folder folder;
     c.breakIt(folder);
     // The data folder and the player come from PATH.DAT and ZEMINIT.TMP, as for the viewer.
-    const auto lines = Lines(CheckGameFolder({folder.dir.path(), std::nullopt, std::nullopt}));
+    const auto lines =
+        c.unprivileged ? UnprivilegedLines(folder.dir.path())
+                       : Lines(CheckGameFolder({folder.dir.path(), std::nullopt, std::nullopt}));
     EXPECT_EQ(static_cast<int>(lines.size()), c.findings) << c.what << ":\n" << Joined(lines);
+    if (c.oneLine.empty()) continue;
     const bool found = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
       std::size_t at = 0;
       for (const auto& part : c.oneLine) {

@@ -4,7 +4,7 @@
 # installed zem-headless replays a battle in the installed demo folder and hands off to the
 # installed TOKSTUB, with the same screens as the build's own programs show, and the installed
 # report tells how it ends; the installed zemkit finds the installed demo clean, and zem-demo
-# makes its copy of the demo to launch.
+# makes its copy of the demo to launch. lintian finds no error in the package.
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
@@ -28,14 +28,22 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libsdl2 libpng libfreetype libgif libc6; do
   [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
+# Debian's own checks: a copyright file, a changelog, a real maintainer address, a fitting
+# section, compressed manual pages for every program; any error fails.
+if ! lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1; then
+  cat "$work/lintian.log" >&2
+  fail "lintian found errors"
+fi
 
 # --- unpacked into a scratch root ---
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 usr=$root/usr
 for file in bin/ZEM bin/TOKSTUB bin/zemkit bin/zem-report bin/zem-headless bin/zem-demo \
-  share/applications/zem.desktop share/man/man1/zemkit.1 share/man/man1/zem-report.1 \
-  share/man/man1/zem-headless.1 share/zem/demo-game/TECH.MOF share/zem/demo-game/RESOURCE.PLN \
+  share/applications/zem.desktop share/man/man1/ZEM.1.gz share/man/man1/TOKSTUB.1.gz \
+  share/man/man1/zemkit.1.gz share/man/man1/zem-report.1.gz share/man/man1/zem-headless.1.gz \
+  share/man/man1/zem-demo.1.gz share/doc/zem/copyright share/doc/zem/changelog.gz \
+  share/zem/demo-game/TECH.MOF share/zem/demo-game/RESOURCE.PLN \
   share/zem/demo-game/BEAMSPEC.DAT share/zem/demo-game/TORPSPEC.DAT \
   share/zem/demo-game/data/ZEM1.DAT share/zem/demo-source/battles.toml \
   share/zem/demo-source/contact-sheet.png share/pixmaps/zem.png; do
@@ -78,4 +86,21 @@ copy=$work/home/.local/share/zem/demo-game
 [ "$(cat "$copy/PATH.DAT")" = "$copy/data/" ] || fail "the demo copy's PATH.DAT: $(cat "$copy/PATH.DAT")"
 [ ! -s "$work/demo.log" ] || fail "the demo copy has findings: $(cat "$work/demo.log")"
 "$usr/bin/zemkit" check "$copy" >/dev/null || fail "zemkit check of the demo copy"
+
+# --- every manual page's examples, as they stand, with the unpacked tree as /usr ---
+source=$(cd "$(dirname "$0")/../.." && pwd)
+for page in "$source"/docs/man/*.1; do
+  examples=$(sed -n '/^\.SH EXAMPLES/,/^\.SH/p' "$page" | sed -n '/^\.nf/,/^\.fi/p' |
+    grep -v -e '^\.nf' -e '^\.fi' | sed -e 's/\\-/-/g' -e "s|/usr/share/|$usr/share/|g")
+  [ -n "$examples" ] || fail "$(basename "$page") has no example"
+  place=$work/examples/$(basename "$page")
+  mkdir -p "$place"
+  # One shell, as a reader types them; a line that starts the viewer ends with its "no display"
+  # status here, and only that may fail.
+  if ! (cd "$place" && HOME=$work/home XDG_DATA_HOME= PATH="$usr/bin:$PATH" DISPLAY= \
+    WAYLAND_DISPLAY= SDL_VIDEODRIVER= SDL_AUDIODRIVER=dummy bash -ec "$examples") \
+    >"$work/example.log" 2>&1 && ! grep -q 'no display can be reached' "$work/example.log"; then
+    fail "$(basename "$page"): its examples failed: $(cat "$work/example.log")"
+  fi
+done
 echo "deb_test: $(basename "$deb") installs and runs the demo"

@@ -141,6 +141,9 @@ TEST(SdlPlayer, PictureScalesByWholeFactorsWithBlackBarsAround) {
       {1300, 1450, {1300, 1450, 2, 10, 245}},
       {1920, 1440, {1920, 1440, 3, 0, 0}},
       {700, 500, {700, 500, 1, 30, 10}},
+      // Below the minimum size (no window manager here keeps it): never scaled by a fraction,
+      // the picture stays one to one, centred, its edges cut off.
+      {400, 300, {400, 300, 1, -120, -90}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -220,11 +223,12 @@ TEST(SdlPlayer, AVideoDriverAskedForByNameIsTakenEvenWithoutADisplay) {
 }
 
 TEST(SdlPlayer, StartedByHandItSaysHowToStartItAndEndsThroughTheCompanion) {
-  // A folder without the launcher's files: "ZEM --help" prints the version and how to start it.
+  // A folder without the launcher's files: ZEM started by hand, with no argument (as a launcher
+  // starts it), prints the version and how to start it.
   zemtest::TempDir dir;
   WriteMarkingCompanion(dir.path());
-  const zemtest::ChildEnd end = zemtest::RunChild({ZEM_PLAYER_PATH, "--help"}, dir.path(),
-                                                  kNoDisplay, 20.0, dir.File("zem.log"));
+  const zemtest::ChildEnd end =
+      zemtest::RunChild({ZEM_PLAYER_PATH}, dir.path(), kNoDisplay, 20.0, dir.File("zem.log"));
   EXPECT_TRUE(end.exited);
   EXPECT_EQ(end.status, 0);
   EXPECT_TRUE(HandedOff(dir));

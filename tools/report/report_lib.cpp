@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <sstream>
 
+#include "platform/common/file_lookup.h"
 #include "platform/common/run_state.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "tools/common/regular_file.h"
 #include "tools/common/whole_number.h"
 #include "tools/report/odds.h"
 #include "tools/report/steps.h"
@@ -171,8 +171,13 @@ const char* const kReportHelp =
     "rightName, winner (\"left\", \"right\", \"neither\", or null after a fatal error) and cause\n"
     "(only after a fatal error: which file, which number).\n"
     "\n"
+    "A data file that is missing reads as empty, as for the viewer, but is not created: the\n"
+    "report writes no file. FILE, like the data files, is found in any letter case.\n"
+    "\n"
     "Exit status: 0; 1 when the viewer's code met a fatal error (the report stops there); 2 when\n"
-    "the command line is wrong or FILE cannot be read.\n";
+    "the command line is wrong or FILE is missing or cannot be read; 3 when FILE holds no\n"
+    "battles (empty, or a count of 0 or less) and no --battle is asked for; 4 when FILE is not\n"
+    "a regular file (a directory, a FIFO, a device, a loop of symbolic links).\n";
 
 std::string Winner(const BattleSummary& s) {
   if (!s.fatal.empty()) return "-";
@@ -202,6 +207,11 @@ BattleSummary ReplayBattle(const zem::BattleRecordFields& record, int battle, bo
   platform::headless::ClearTones();
   // One key for the final key wait; the steps' polls never wait, so they do not take it.
   platform::headless::SetKeyScript("SPACE");
+  // The step count and the draw's position are set by the combat set-up; a stop before it (a
+  // picture the archive lacks) must show this battle's, not the previous battle's: no step, and
+  // the draw where the set-up would start it. The set-up sets both again.
+  zem::stepCount = 0;
+  zem::SeedRandom(record.seed);
   try {
     zem::RunCombat();
   } catch (const platform::headless::RunEnded& ended) {
@@ -360,15 +370,27 @@ bool ParseReportArguments(const std::vector<std::string>& args, ReportOptions& o
 }
 
 int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err) {
-  std::ifstream in(options.file, std::ios::binary);
-  if (!in) {
-    err << "zem-report: cannot read " << options.file << "\n";
-    return 2;
+  const tools::FileRead read = tools::ReadRegularFile(tools::ViewerName(options.file));
+  if (read.probe.kind != tools::FileKind::kRegular) {
+    err << "zem-report: " << tools::Refusal(read.probe) << "\n";
+    return tools::NotARegularFile(read.probe.kind) ? kNotARegularFileStatus : 2;
   }
-  const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
+  const std::vector<uint8_t>& file = read.bytes;
+  if (!options.battle && BattleCount(file) <= 0) {
+    err << "zem-report: " << read.probe.path << " holds no battles ("
+        << (file.size() < zem::kBattleCountSize ? std::to_string(file.size()) + " bytes, no count"
+                                                : "count " + std::to_string(BattleCount(file)))
+        << ")\n";
+    return kNoBattlesStatus;
+  }
   NotesScope notes;
-  reportFile = options.file;
+  // The report writes nothing: a missing data file reads as empty, as the viewer's rule reads
+  // it, but is not created in the game folder.
+  struct CreationScope {
+    bool created = platform::internal::SetMissingFilesCreated(false);
+    ~CreationScope() { platform::internal::SetMissingFilesCreated(created); }
+  } creation;
+  reportFile = read.probe.path;
   reportFileLength = static_cast<zem::i32>(std::min<std::size_t>(file.size(), INT32_MAX));
   std::vector<int> battles;
   if (options.battle) {

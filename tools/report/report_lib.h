@@ -111,8 +111,12 @@ bool ParseReportArguments(const std::vector<std::string>& args, ReportOptions& o
 // ends the viewer's run, so the report stops after the battle that met it; one during the run's
 // start-up (a font that cannot be opened) stops it before the first battle. What the viewer's
 // code tells the terminal (causes, warnings about data files) goes to `err`. Returns the exit
-// status: 0, 1 after a fatal error, 2 when the file cannot be read. The pixel setting is put back
-// as it was.
+// status: 0, 1 after a fatal error, 2 when the file is missing or cannot be read,
+// kNoBattlesStatus when it holds no battles (and no battle is asked for), kNotARegularFileStatus
+// when it is a directory, a FIFO, a device or a loop. The pixel setting is put back as it was,
+// and so is the file rule: the report creates no missing data file.
+constexpr int kNoBattlesStatus = 3;
+constexpr int kNotARegularFileStatus = 4;
 int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace report

@@ -26,11 +26,8 @@ constexpr const char* kHelp =
     "Without --size, the largest size from 16 down whose glyphs all fit is taken.\n";
 
 bool IsBdf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw KitError(path + ": cannot be read");
-  std::string start(9, '\0');
-  in.read(start.data(), 9);
-  return start == "STARTFONT";
+  const kit::Bytes start = ReadFileBytes(path, 9);
+  return std::string(start.begin(), start.end()) == "STARTFONT";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tools/zemkit/commands.h"
 
+#include "kit/bytes.h"
 #include "tools/zemkit/kit_error.h"
 
 namespace zemkit {
@@ -34,6 +35,12 @@ int RunZemkit(Arguments args, std::ostream& out, std::ostream& err) {
     if (command == "launch") return RunLaunch(args, out, err);
     err << "zemkit: unknown command '" << command << "'\n" << kOverview;
     return 2;
+  } catch (const NotARegularFileError& e) {
+    err << "zemkit " << command << ": " << e.what() << "\n";
+    return kNotARegularFileStatus;
+  } catch (const kit::NotARegularFile& e) {
+    err << "zemkit " << command << ": " << e.what() << "\n";
+    return kNotARegularFileStatus;
   } catch (const KitError& e) {
     err << "zemkit " << command << ": " << e.what() << "\n";
     return 1;

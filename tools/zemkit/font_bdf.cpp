@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "tools/zemkit/file_bytes.h"
 #include "tools/zemkit/kit_error.h"
 
 namespace zemkit {
@@ -150,11 +151,8 @@ GlyphBitmaps ParseBdfFont(std::string_view text, const std::string& source, cons
 }
 
 GlyphBitmaps ReadBdfFont(const std::string& path, const CodeMap& map) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw KitError(path + ": cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseBdfFont(text.str(), path, map);
+  const kit::Bytes bytes = ReadFileBytes(path);
+  return ParseBdfFont(std::string(bytes.begin(), bytes.end()), path, map);
 }
 
 }  // namespace zemkit

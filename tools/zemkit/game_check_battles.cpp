@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/platform.h"
+#include "tools/common/regular_file.h"
 #include "tools/zemkit/battle_checks.h"
 #include "tools/zemkit/game_check_parts.h"
 #include "tools/zemkit/toml_support.h"
@@ -35,7 +36,7 @@ std::string Label(int k, const zem::BattleRecordFields& r) {
 }
 
 struct Battle {
-  const GameFiles& files;
+  GameFiles& files;
   int number;
   std::string label;
   const zem::BattleRecordFields& record;
@@ -65,7 +66,7 @@ struct PictureRequest {
 
 void CheckPictures(Battle& b, std::set<std::string>& reported) {
   const zem::BattleRecordFields& r = b.record;
-  const GameFiles& files = b.files;
+  GameFiles& files = b.files;
   const std::string planetField = "rightId + planetTemperature";
   const std::string shipFix = files.archiveUsable
                                   ? "a picture of 1.." + std::to_string(WholePictures(files)) +
@@ -103,6 +104,7 @@ void CheckPictures(Battle& b, std::set<std::string>& reported) {
   }
   for (const auto& request : requests) {
     if (!files.archiveUsable && request.picture >= 1) continue;  // said for the archive
+    NoteDrawn(files, request.picture, "battle " + std::to_string(b.number));
     const std::string key = b.label + "\n" + request.field + "\n" + std::to_string(request.picture);
     if (reported.count(key)) continue;
     if (const auto problem =
@@ -121,6 +123,8 @@ void CheckWeapon(Battle& b, const std::string& field, int type, bool used, const
                  const std::optional<std::uintmax_t>& bytes, int recordSize, const char* kind) {
   if (!used || type < 1 || type > kWeaponTypes) return;
   if (!bytes) {
+    // What is there instead of a regular file is said once for the folder.
+    if (tools::ProbeFile(table).kind != tools::FileKind::kMissing) return;
     auto& battles = b.missingTables[table];
     if (battles.empty() || battles.back() != b.number) battles.push_back(b.number);
     return;
@@ -155,8 +159,24 @@ void CheckWeapons(Battle& b) {
               f.torpedoPath, f.torpedoBytes, zem::kTorpedoSpecSize, "torpedo");
 }
 
+// A byte 0 with text after it: the launcher fills a name with blanks, and a reader that takes the
+// name as text ends it at that byte.
+void CheckNameEnd(Battle& b, const char* field, const zem::Name20& name) {
+  const auto zero = std::find(name.begin(), name.end(), uint8_t{0});
+  const bool textAfter =
+      std::any_of(zero, name.end(), [](uint8_t c) { return c != 0 && c != ' '; });
+  if (zero == name.end() || !textAfter) return;
+  const std::string before(name.begin(), zero);
+  b.Add(field,
+        "byte 0x00 at character " + std::to_string(zero - name.begin() + 1) +
+            " ends the name for every reader that takes it as text (" + QuoteBytes(before) +
+            "), and the viewer shows a gap there",
+        "fill the name with blanks after its last character, with no byte 0 inside it");
+}
+
 // The combat screen draws the names in the glyph font, which has glyphs for codes 33..128.
 void CheckName(Battle& b, const char* field, const zem::Name20& name) {
+  CheckNameEnd(b, field, name);
   if (!b.files.fontUsable) return;
   std::set<int> outside, blank;
   for (const uint8_t c : name) {
@@ -193,14 +213,24 @@ void CheckBattle(Battle& b, std::set<std::string>& reported) {
   CheckName(b, "rightName", b.record.rightName);
 }
 
+// The count the file would need; a 16-bit count holds at most 32767.
+std::string CountFix(std::size_t whole, const std::string& make) {
+  if (whole > static_cast<std::size_t>(INT16_MAX)) {
+    return "keep at most " + std::to_string(INT16_MAX) +
+           " battles in the file, which a count can name (" + make + ")";
+  }
+  return "count = " + std::to_string(whole) + " (" + make + ")";
+}
+
 }  // namespace
 
-void CheckBattles(const GameFiles& files, std::vector<Finding>& out) {
+void CheckBattles(GameFiles& files, std::vector<Finding>& out) {
   const std::string& path = files.battleFile;
   const std::string who = "player " + std::to_string(files.player);
   const std::string make = "zemkit battles BATTLES.toml -o " + path;
   const std::string emptyReplay = "P replays it and " + Stop(platform::Failure::kBadRecordNumber);
   const auto fileSize = SizeOf(path);
+  if (!fileSize && FoundUnusable(path, who, out)) return;
   if (!fileSize) {
     out.push_back({path, who, "",
                    "missing: the viewer creates it empty, so " + who +
@@ -234,7 +264,7 @@ void CheckBattles(const GameFiles& files, std::vector<Finding>& out) {
                        " has no battles to step through" +
                        (whole == 0 ? "; the browser shows an empty battle, and " + emptyReplay
                                    : "; the browser shows battle 1 alone"),
-                   whole == 0 ? make : "count = " + std::to_string(whole) + " (" + make + ")"});
+                   whole == 0 ? make : CountFix(whole, make)});
   } else if (static_cast<std::size_t>(count) > whole) {
     out.push_back({path, who, "count",
                    "count = " + std::to_string(count) + " but the file holds " +
@@ -242,13 +272,13 @@ void CheckBattles(const GameFiles& files, std::vector<Finding>& out) {
                        std::to_string(whole + 1) + ".." + std::to_string(count) +
                        " read as zeros, and when one is replayed " +
                        Stop(platform::Failure::kBadRecordNumber),
-                   "count = " + std::to_string(whole) + " (" + make + ")"});
+                   CountFix(whole, make)});
   } else if (static_cast<std::size_t>(count) < whole) {
     out.push_back({path, who, "count",
                    "count = " + std::to_string(count) + " but the file holds " +
                        std::to_string(whole) + " battles: the browser never reaches battles " +
                        std::to_string(count + 1) + ".." + std::to_string(whole),
-                   "count = " + std::to_string(whole) + " (" + make + ")"});
+                   CountFix(whole, make)});
   }
   const std::size_t checked = count >= 1 ? std::min(static_cast<std::size_t>(count), whole)
                                          : std::min<std::size_t>(1, whole);

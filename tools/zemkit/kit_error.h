@@ -11,4 +11,11 @@ struct KitError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// An input that is a directory, a FIFO, a device or a loop of symbolic links: refused before it
+// is read, with a status of its own.
+struct NotARegularFileError : KitError {
+  using KitError::KitError;
+};
+constexpr int kNotARegularFileStatus = 4;
+
 }  // namespace zemkit

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "kit/bytes.h"
 #include "kit/handoff_writer.h"
 #include "tools/zemkit/kit_error.h"
 
@@ -27,6 +28,8 @@ void PrepareLaunch(int player, const std::string& dataDir, const std::string& ga
   try {
     kit::WritePathDat(gameDir, DataPrefix(dataDir));
     kit::WriteHandoff(dataDir, player);
+  } catch (const kit::NotARegularFile& e) {
+    throw NotARegularFileError(e.what());
   } catch (const std::runtime_error& e) {
     throw KitError(e.what());
   }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "tools/zemkit/file_bytes.h"
 #include "tools/zemkit/kit_error.h"
 
 namespace zemkit {
@@ -158,10 +159,7 @@ IndexedImage DecodeIndexedPng(const uint8_t* data, std::size_t size, const std::
 }
 
 IndexedImage ReadIndexedPng(const std::string& path, int maxWidth, int maxHeight) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw KitError(path + ": cannot be read");
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
+  const kit::Bytes bytes = ReadFileBytes(path);
   return DecodeIndexedPng(bytes.data(), bytes.size(), path, maxWidth, maxHeight);
 }
 

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/zemkit/file_bytes.h"
 #include "tools/zemkit/kit_error.h"
 #include "tools/zemkit/toml_guard.h"
 #include "tools/zemkit/toml_support.h"
@@ -21,11 +22,8 @@ toml::table ParseTomlText(std::string_view text, const std::string& sourceName) 
 }
 
 toml::table ReadTomlFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw KitError(path + ": cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseTomlText(text.str(), path);
+  const kit::Bytes bytes = ReadFileBytes(path);
+  return ParseTomlText(std::string(bytes.begin(), bytes.end()), path);
 }
 
 }  // namespace zemkit
