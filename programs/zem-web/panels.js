@@ -23,8 +23,9 @@ window.zemPanels = function (page) {
   const oddsStarts = byId('odds-starts');
   const odds = { worker: null, asked: null, answer: null, chosen: null, nextId: 0, busy: false,
                  queued: null };
-  // For tests and the measuring script: the last answer, and when it came.
-  window.zemOdds = { state: 'idle', figures: null, progress: 0, key: null, ms: null };
+  // For tests and the measuring script: the last answer, the record it is about, and how long
+  // it took from the question.
+  window.zemOdds = { state: 'idle', figures: null, progress: 0, record: null, ms: null };
 
   function say(text, bad) {
     oddsStatus.textContent = text;
@@ -91,7 +92,7 @@ window.zemPanels = function (page) {
     }
     oddsProgress.hidden = true;
     window.zemOdds.ms = performance.now() - asked.startMs;
-    window.zemOdds.key = asked.key;
+    window.zemOdds.record = Array.from(asked.record);
     if (data.error) {
       window.zemOdds.state = 'failed';
       say('The odds cannot be computed: ' + data.error + '.', true);
@@ -302,7 +303,9 @@ window.zemPanels = function (page) {
   // Builds the form once the run's program gives the layout and the table.
   function buildForm() {
     edit.layout = callJson('zem_web_record_fields');
-    edit.ranges = new Map(callJson('zem_web_field_ranges').map((r) => [r.field, r]));
+    const ranges = callJson('zem_web_field_ranges');
+    edit.ranges = new Map(ranges.map((r) => [r.field, r]));
+    window.zemFieldRanges = ranges;  // for tests: the table as the page has it
     const files = page.gameFiles();
     const beams = weaponNames(files['BEAMSPEC.DAT'] || new Uint8Array(0), 36);
     const torpedoes = weaponNames(files['TORPSPEC.DAT'] || new Uint8Array(0), 38);
@@ -389,7 +392,8 @@ window.zemPanels = function (page) {
     for (const [field, input] of edit.inputs) {
       const f = layoutOf(field);
       if (f.kind === 'name') {
-        writeField(record, f, input.value);
+        // An unchanged name keeps its fill as stored (blanks or zero bytes).
+        if (input.value !== readField(record, f)) writeField(record, f, input.value);
         continue;
       }
       const text = input.value.trim();
