@@ -19,13 +19,15 @@ window.zemPanels = function (page) {
   const oddsStatus = byId('odds-status');
   const oddsProgress = byId('odds-progress');
   const oddsBar = byId('odds-bar');
+  const oddsLegend = byId('odds-legend');
   const oddsTable = byId('odds-table');
   const oddsStarts = byId('odds-starts');
   const odds = { worker: null, asked: null, answer: null, chosen: null, nextId: 0, busy: false,
                  queued: null };
   // For tests and the measuring script: the last answer, the record it is about, and how long
   // it took from the question.
-  window.zemOdds = { state: 'idle', figures: null, progress: 0, record: null, ms: null };
+  window.zemOdds = { state: 'idle', figures: null, progress: 0, record: null, ms: null,
+                     answers: 0 };
 
   function say(text, bad) {
     oddsStatus.textContent = text;
@@ -93,6 +95,7 @@ window.zemPanels = function (page) {
     oddsProgress.hidden = true;
     window.zemOdds.ms = performance.now() - asked.startMs;
     window.zemOdds.record = Array.from(asked.record);
+    ++window.zemOdds.answers;
     if (data.error) {
       window.zemOdds.state = 'failed';
       say('The odds cannot be computed: ' + data.error + '.', true);
@@ -116,6 +119,7 @@ window.zemPanels = function (page) {
 
   function clearFigures() {
     oddsBar.replaceChildren();
+    oddsLegend.replaceChildren();
     oddsTable.replaceChildren();
     oddsStarts.replaceChildren();
   }
@@ -126,8 +130,8 @@ window.zemPanels = function (page) {
     clearFigures();
     const own = f.own;
     const ownText = own.outcome === 'fatal' ? 'stops fatally' : own.outcome;
-    say('This luck (start ' + own.start + '): ' + ownText + ' in step ' + own.steps + ', as in ' +
-        own.asIn + ' of ' + f.starts + ' starts.');
+    say('This battle (seed ' + own.seed + ', start ' + own.start + '): ' + ownText + ' in step ' +
+        own.steps + ', as in ' + own.asIn + ' of ' + f.starts + ' starts.');
     // The bar: left, right, neither, then fatal starts, each part as wide as its starts.
     const parts = [['left', f.winners.left], ['right', f.winners.right],
                    ['neither', f.winners.neither]];
@@ -140,6 +144,18 @@ window.zemPanels = function (page) {
       part.title = (kWinnerNames[name] || 'stopped') + ': ' + count + ' of ' + f.starts;
       part.textContent = count;
       oddsBar.append(part);
+    }
+    // The bar's legend: who each colour is.
+    const legend = [['left', (f.leftName || 'left') + ' wins', f.winners.left],
+                    ['right', (f.rightName || 'right') + ' wins', f.winners.right],
+                    ['neither', 'neither', f.winners.neither]];
+    if (f.fatal) legend.push(['fatal', 'stopped', f.fatal.starts]);
+    oddsLegend.replaceChildren();
+    for (const [name, text, count] of legend) {
+      const item = document.createElement('span');
+      item.className = 'key ' + name;
+      item.textContent = text + ' ' + count;
+      oddsLegend.append(item);
     }
     const head = document.createElement('tr');
     for (const title of ['How it ends', 'Starts', 'Steps']) {
