@@ -248,6 +248,7 @@ window.zemPanels = function (page) {
   const editor = byId('whatif');
   const form = byId('whatif-form');
   const problemsBox = byId('whatif-problems');
+  const fieldHint = byId('whatif-hint');
   const replayButton = byId('whatif-replay');
   const oddsButton = byId('whatif-odds');
   const resetButton = byId('whatif-reset');
@@ -263,7 +264,9 @@ window.zemPanels = function (page) {
     ['BeamCount', 'Beams'], ['TorpedoType', 'Torpedo'], ['LauncherCount', 'Launchers'],
     ['BayCount', 'Bays'], ['Ammo', 'Ammo'],
   ];
-  const kPlanetFields = [['planetTemperature', 'Temperature', 'degrees'], ['rightId', 'Id', '']];
+  // Neither is checked by the kit: any value picks a picture and colours.
+  const kPlanetFields = [['planetTemperature', 'Temperature', 'degrees, any'],
+                         ['rightId', 'Id', 'the planet\'s number, any']];
 
   // The exports are called directly: the run's program is paused in a wait, where ccall would
   // take the call for one that waits too.
@@ -327,7 +330,7 @@ window.zemPanels = function (page) {
     const torpedoes = weaponNames(files['TORPSPEC.DAT'] || new Uint8Array(0), 38);
     form.replaceChildren();
     edit.inputs.clear();
-    const add = (parent, field, label) => {
+    const add = (parent, field, label, unit) => {
       const f = layoutOf(field);
       const range = edit.ranges.get(field);
       const row = document.createElement('label');
@@ -352,6 +355,12 @@ window.zemPanels = function (page) {
       }
       input.name = field;
       input.title = field + (range ? ': ' + unitText(range) : '');
+      input.addEventListener('focus', () => {
+        fieldHint.textContent = field + ': ' + (range ? unitText(range)
+                                                      : unit || (f.kind === 'name'
+                                                                  ? 'up to 20 characters'
+                                                                  : 'any whole number'));
+      });
       input.addEventListener('input', onEdited);
       input.addEventListener('change', onEdited);
       row.append(caption, input);
@@ -370,7 +379,7 @@ window.zemPanels = function (page) {
                       '</legend>';
       for (const [name, label] of kSideFields) add(set, side + name, label);
       if (side === 'right') {
-        for (const [field, label] of kPlanetFields) add(set, field, label);
+        for (const [field, label, unit] of kPlanetFields) add(set, field, label, unit);
       }
       form.append(set);
     }

@@ -12,7 +12,7 @@ import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:f
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
-import { openPage, runResult, runSuite, step } from './harness.mjs';
+import { openPage, runResult, runSuite, sameRun, step } from './harness.mjs';
 
 if (process.argv.length < 5) {
   console.error('usage: node panels_test.mjs SITE_DIR DEMO_DATA_DIR NATIVE_BUILD_DIR');
@@ -75,23 +75,6 @@ function nativeRun(battleFile, keys) {
   });
 }
 
-function sameLines(what, web, nat) {
-  for (let i = 0; i < Math.min(web.length, nat.length); ++i) {
-    if (web[i] !== nat[i]) {
-      throw new Error(what + ' ' + (i + 1) + ' differs: page "' + web[i] + '", native "' +
-                      nat[i] + '"');
-    }
-  }
-  assert.equal(web.length, nat.length, what + 's: the page has ' + web.length + ', native ' +
-               nat.length);
-}
-function sameRun(web, nat) {
-  assert.ok(nat.frames.length > 0, 'the native run presented frames');
-  sameLines('frame', web.frames, nat.frames);
-  sameLines('tone', web.tones, nat.tones);
-  assert.equal(web.ended.status, nat.status, 'exit status');
-}
-
 // The page's odds of `record`, once its worker has answered about exactly that record.
 async function pageOdds(page, record) {
   await page.waitForFunction(
@@ -130,6 +113,7 @@ await runSuite('panels test', siteDir, async (server, browser) => {
       await showLink(page, server.url, record);
       const odds = await pageOdds(page, record);
       assert.equal(odds.state, 'done', what + ': the page has odds');
+      assert.equal(odds.progress, 119, what + ': the progress went to the last start');
       assert.deepEqual(odds.figures, nativeOdds(record), what);
       if (odds.figures.fatal) {
         ++fatal;

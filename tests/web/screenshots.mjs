@@ -25,29 +25,26 @@ const devices = [
 const server = await startServer(siteDir);
 const { browser, close } = await startBrowser();
 try {
-  for (const [name, viewport] of devices) {
+  // The end of demo battle `battle`, unpaced so that it comes at once; the keys are the page's.
+  const battleOver = async (viewport, battle) => {
     const page = await browser.newPage();
     await page.setViewport(viewport);
-    // Unpaced, so that the battle's end comes at once; the keys are the page's.
     await page.evaluateOnNewDocument(() => { window.zemTest = { speed: 0 }; });
     await page.goto(server.url);
     await page.waitForFunction(() => window.zemStats.waitingFor === 'choice', { polling: 50 });
+    for (let i = 1; i < battle; ++i) await page.keyboard.press('ArrowDown');
     await page.keyboard.press('p');
     await page.waitForFunction(() => window.zemStats.waitingFor === 'battle over',
                                { polling: 50, timeout: 60000 });
+    return page;
+  };
+  for (const [name, viewport] of devices) {
+    const page = await battleOver(viewport, 1);
     await page.screenshot({ path: join(outDir, 'page-' + name + '.png') });
     await page.close();
   }
   for (const [name, viewport] of devices) {
-    const page = await browser.newPage();
-    await page.setViewport(viewport);
-    await page.evaluateOnNewDocument(() => { window.zemTest = { speed: 0 }; });
-    await page.goto(server.url);
-    await page.waitForFunction(() => window.zemStats.waitingFor === 'choice', { polling: 50 });
-    for (let i = 0; i < 3; ++i) await page.keyboard.press('ArrowDown');
-    await page.keyboard.press('p');
-    await page.waitForFunction(() => window.zemStats.waitingFor === 'battle over',
-                               { polling: 50, timeout: 60000 });
+    const page = await battleOver(viewport, 4);
     await page.waitForFunction(() => window.zemOdds.state === 'done' &&
                                       document.querySelectorAll('button.outcome').length > 1,
                                { polling: 50, timeout: 60000 });
