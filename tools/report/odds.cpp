@@ -45,7 +45,9 @@ std::string NumberList(const std::vector<int>& numbers) {
 
 }  // namespace
 
-void SetOddsProgress(void (*observer)(int startsDone)) { progressObserver = observer; }
+void SetOddsProgress(void (*observer)(int startsDone)) {
+  progressObserver = observer;
+}
 
 int WalkStartOfSeed(zem::i32 seed) {
   if (seed >= 0) return seed < kWalkStarts ? seed : 0;
