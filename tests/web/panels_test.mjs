@@ -135,6 +135,29 @@ await runSuite('panels test', siteDir, async (server, browser) => {
     await page.close();
   });
 
+  await step('the odds of a dropped battle file use the run\'s own weapon tables', async () => {
+    // Player 3's file of two demo battles, and beams that do twice the damage and more.
+    const battles = Buffer.concat([Buffer.from([2, 0]), recordsOf(demoBattles)[3],
+                                   recordsOf(demoBattles)[6]]);
+    const beams = Buffer.from(readFileSync(join(demoDir, 'BEAMSPEC.DAT')));
+    for (let r = 0; r < 10; ++r) beams.writeInt16LE(beams.readInt16LE(r * 36 + 34) * 2 + 9, r * 36 + 34);
+    const dropped = gameFolder({ 'ZEM3.DAT': battles, 'BEAMSPEC.DAT': beams });
+    const page = await openPage(browser, server.url, { speed: 0 });
+    await page.waitForFunction(() => window.zemStats.waitingFor === 'choice', { polling: 50 });
+    await (await page.$('#files')).uploadFile(join(dropped, 'ZEM3.DAT'),
+                                              join(dropped, 'BEAMSPEC.DAT'));
+    await page.waitForFunction(() => window.zemStats.waitingFor === 'choice', { polling: 50 });
+    await page.keyboard.press('ArrowDown');  // the second battle of the file
+    const odds = await pageOdds(page, recordsOf(battles)[1]);
+    const dir = gameFolder({ 'BATTLES.DAT': battles, 'BEAMSPEC.DAT': beams });
+    const expected = JSON.parse(execFileSync(tools.report, ['--odds', '--battle', '2', '--player',
+                                                            '3', 'BATTLES.DAT'], { cwd: dir }));
+    assert.deepEqual(odds.figures, expected);
+    assert.notDeepEqual(odds.figures.startSteps, nativeOdds(recordsOf(battles)[1]).startSteps,
+                        'the stronger beams change the odds (a check of the check)');
+    await page.close();
+  });
+
   await step('a start picked on the page replays as zem-headless with that seed', async () => {
     const record = recordsOf(demoBattles)[3];  // battle 4: won by either side
     const page = await openPage(browser, linkOf(server.url, record), fast);
