@@ -14,7 +14,9 @@
 #include "platform/common/key_script.h"
 #include "platform/common/tone_wave.h"
 #include "platform/web/web_backend.h"
+#include "tools/zemkit/battle_checks.h"
 #include "viewer/battles/battle_file.h"
+#include "viewer/core/battle_fields.h"
 #include "viewer/startup/startup.h"
 
 namespace {
@@ -104,6 +106,46 @@ EMSCRIPTEN_KEEPALIVE int zem_web_shown_battle() {
   }
   std::fclose(file);
   return found;
+}
+
+// The record's layout, from the one table of it: a JSON array of { name, offset, kind } with
+// kind "seed", "number" or "name", in file order.
+EMSCRIPTEN_KEEPALIVE const char* zem_web_record_fields() {
+  static const std::string json = [] {
+    std::string out = "[";
+    for (const zem::BattleField& f : zem::kBattleFields) {
+      const char* kind = f.kind == zem::FieldKind::kSeed
+                             ? "seed"
+                             : (f.kind == zem::FieldKind::kName ? "name" : "number");
+      if (out.size() > 1) out += ",";
+      out += "{\"name\":\"" + std::string(f.name) + "\",\"offset\":" + std::to_string(f.offset) +
+             ",\"kind\":\"" + kind + "\"}";
+    }
+    return out + "]";
+  }();
+  return json.c_str();
+}
+
+// The ranges of the record's fields, as the kit checks them: a JSON array (see
+// tools/zemkit/battle_checks.h). The page's editor takes its limits and units from it.
+EMSCRIPTEN_KEEPALIVE const char* zem_web_field_ranges() {
+  static const std::string json = zemkit::BattleFieldRangesJson();
+  return json.c_str();
+}
+
+// The kit's complaints about the 100-byte record at `bytes`, as a JSON array of { field,
+// message, wanted }, empty when the record is sound. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* zem_web_record_problems(const uint8_t* bytes) {
+  static std::string json;
+  json = "[";
+  for (const zemkit::FieldProblem& p :
+       zemkit::BattleRecordProblems(zem::DecodeBattleRecord(bytes))) {
+    if (json.size() > 1) json += ",";
+    json += "{\"field\":\"" + p.field + "\",\"message\":\"" + p.message + "\",\"wanted\":\"" +
+            p.wanted + "\"}";
+  }
+  json += "]";
+  return json.c_str();
 }
 }
 

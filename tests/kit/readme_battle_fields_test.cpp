@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "tools/zemkit/battle_checks.h"
 #include "viewer/core/battle_fields.h"
 
 namespace zemkit {
@@ -34,6 +35,39 @@ TEST(ReadmeBattleFields, TheTableNamesEveryFieldOfABattle) {
   std::set<std::string> fields = {"note", "expect"};
   for (const zem::BattleField& field : zem::kBattleFields) fields.insert(std::string(field.name));
   EXPECT_EQ(DocumentedFields(std::string(ZEM_SOURCE_DIR) + "/README.md"), fields);
+}
+
+// The last cell of the table's row that names `field`, or "" when no row does.
+std::string DocumentedRange(const std::string& path, const std::string& field) {
+  std::ifstream in(path);
+  bool inSection = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("## ", 0) == 0) inSection = line == "## Make your own battles";
+    if (!inSection || line.rfind("| `", 0) != 0) continue;
+    const std::string first = line.substr(1, line.find('|', 1) - 1);
+    if (first.find("`" + field + "`") == std::string::npos) continue;
+    const std::size_t end = line.find_last_of('|');
+    const std::size_t start = line.find_last_of('|', end - 1);
+    std::string cell = line.substr(start + 1, end - start - 1);
+    return cell.substr(1, cell.size() - 2);
+  }
+  return "";
+}
+
+// The ranges the kit checks (and the page's editor shows) are the ones the README gives.
+TEST(ReadmeBattleFields, TheTableGivesTheRangesTheKitChecks) {
+  for (const FieldRange& range : BattleFieldRanges()) {
+    const std::string high =
+        range.high == 2147483646L ? "2^31 \u2212 2" : std::to_string(range.high);
+    const std::string low = std::to_string(range.low);
+    const std::string wanted = range.high == kNoUpperBound   ? low + " or more"
+                               : range.high == range.low + 1 ? low + " or " + high
+                                                             : low + " to " + high;
+    const std::string cell =
+        DocumentedRange(std::string(ZEM_SOURCE_DIR) + "/README.md", range.field);
+    EXPECT_NE(cell.find(wanted), std::string::npos)
+        << range.field << ": the README says \"" << cell << "\", the kit checks " << wanted;
+  }
 }
 
 }  // namespace

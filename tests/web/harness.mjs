@@ -4,6 +4,7 @@ import { spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import assert from 'node:assert/strict';
 import puppeteer from 'puppeteer-core';
 
 // The system's Chromium: on PATH, else Debian's place for it. Never a downloaded one.
@@ -114,4 +115,25 @@ export async function runSuite(title, siteDir, cases, cleanup = () => {}) {
     process.exit(1);
   }
   console.log(title + ': all passed');
+}
+
+// A page's run against zem-headless's: every frame and tone line the same, and the status.
+function sameLines(what, web, native) {
+  const n = Math.min(web.length, native.length);
+  for (let i = 0; i < n; ++i) {
+    if (web[i] !== native[i]) {
+      throw new Error(what + ' ' + (i + 1) + ' differs: page "' + web[i] + '", native "' +
+                      native[i] + '"');
+    }
+  }
+  if (web.length !== native.length) {
+    throw new Error(what + 's: the page has ' + web.length + ', the native run ' + native.length);
+  }
+}
+
+export function sameRun(web, native) {
+  assert.ok(native.frames.length > 0, 'the native run presented frames');
+  sameLines('frame', web.frames, native.frames);
+  sameLines('tone', web.tones, native.tones);
+  assert.equal(web.ended.status, native.status, 'exit status');
 }

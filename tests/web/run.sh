@@ -41,3 +41,6 @@ node "$node_dir/web_test.mjs" build/web/site build/web/demo-data \
 
 echo "== web: the page around the screen"
 node "$node_dir/page_test.mjs" build/web/site build/web/demo-data
+
+echo "== web: the odds and what-if panels, against the native tools"
+node "$node_dir/panels_test.mjs" build/web/site build/web/demo-data "$native"

@@ -1,7 +1,10 @@
 // Screenshots of the page as a player meets it, on a desktop (1280x800) and a phone (390x844 at
-// device scale 3): the end of demo battle 1, with the page's notice under the screen.
+// device scale 3): the end of demo battle 1, with the page's notice under the screen; and the
+// Odds and What-if panels for demo battle 4, an outcome's starts listed and a refused value in
+// the editor (the whole page on the desktop, the two panels on the phone).
 //
-//   node screenshots.mjs SITE_DIR OUT_DIR      (writes page-desktop.png and page-phone.png)
+//   node screenshots.mjs SITE_DIR OUT_DIR
+//   (writes page-desktop.png, page-phone.png, panels-desktop.png and panels-phone.png)
 import { mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 
@@ -22,17 +25,46 @@ const devices = [
 const server = await startServer(siteDir);
 const { browser, close } = await startBrowser();
 try {
-  for (const [name, viewport] of devices) {
+  // The end of demo battle `battle`, unpaced so that it comes at once; the keys are the page's.
+  const battleOver = async (viewport, battle) => {
     const page = await browser.newPage();
     await page.setViewport(viewport);
-    // Unpaced, so that the battle's end comes at once; the keys are the page's.
     await page.evaluateOnNewDocument(() => { window.zemTest = { speed: 0 }; });
     await page.goto(server.url);
     await page.waitForFunction(() => window.zemStats.waitingFor === 'choice', { polling: 50 });
+    for (let i = 1; i < battle; ++i) await page.keyboard.press('ArrowDown');
     await page.keyboard.press('p');
     await page.waitForFunction(() => window.zemStats.waitingFor === 'battle over',
                                { polling: 50, timeout: 60000 });
+    return page;
+  };
+  for (const [name, viewport] of devices) {
+    const page = await battleOver(viewport, 1);
     await page.screenshot({ path: join(outDir, 'page-' + name + '.png') });
+    await page.close();
+  }
+  for (const [name, viewport] of devices) {
+    const page = await battleOver(viewport, 4);
+    await page.waitForFunction(() => window.zemOdds.state === 'done' &&
+                                      document.querySelectorAll('button.outcome').length > 1,
+                               { polling: 50, timeout: 60000 });
+    await page.click('#odds-table tr:nth-child(3) button.outcome');
+    await page.$eval('#whatif-form [name="leftBeamCount"]', (input) => {
+      input.value = '12';
+      input.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    const path = join(outDir, 'panels-' + name + '.png');
+    if (name === 'desktop') {
+      await page.screenshot({ path, fullPage: true });
+    } else {
+      const box = await page.evaluate(() => {
+        const top = document.getElementById('odds').getBoundingClientRect();
+        const bottom = document.getElementById('whatif').getBoundingClientRect();
+        return { x: 0, y: top.top + window.scrollY - 8, width: window.innerWidth,
+                 height: bottom.bottom - top.top + 16 };
+      });
+      await page.screenshot({ path, clip: box, captureBeyondViewport: true });
+    }
     await page.close();
   }
 } finally {

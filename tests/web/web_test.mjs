@@ -12,7 +12,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { inflateSync } from 'node:zlib';
 
-import { openPage, runResult, runSuite, step } from './harness.mjs';
+import { openPage, runResult, runSuite, sameRun, step } from './harness.mjs';
 
 const [siteDir, demoDir, headlessProgram, tokstub] = process.argv.slice(2).map((p) => resolve(p));
 if (process.argv.length < 6) {
@@ -109,26 +109,6 @@ function pngToRgba(path) {
 }
 
 // --- checks -----------------------------------------------------------------------------------
-function sameLines(what, web, native) {
-  const n = Math.min(web.length, native.length);
-  for (let i = 0; i < n; ++i) {
-    if (web[i] !== native[i]) {
-      throw new Error(what + ' ' + (i + 1) + ' differs: page "' + web[i] + '", native "' +
-                      native[i] + '"');
-    }
-  }
-  if (web.length !== native.length) {
-    throw new Error(what + 's: the page has ' + web.length + ', the native run ' + native.length);
-  }
-}
-
-function sameRun(web, native) {
-  assert.ok(native.frames.length > 0, 'the native run presented frames');
-  sameLines('frame', web.frames, native.frames);
-  sameLines('tone', web.tones, native.tones);
-  assert.equal(web.ended.status, native.status, 'exit status');
-}
-
 async function canvasRgba(page) {
   const base64 = await page.evaluate(() => {
     const canvas = document.getElementById('screen');

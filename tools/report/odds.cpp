@@ -13,12 +13,7 @@
 namespace report {
 namespace {
 
-struct StartEnd {
-  int seed = 0;
-  std::string outcome;
-  std::string winner;
-  int steps = 0;
-};
+void (*progressObserver)(int) = nullptr;
 
 // Replays one start from the snapshot; after a fatal error, whose run has ended, a new run is
 // started and the snapshot put back into it, so that the next start finds what this one found.
@@ -53,6 +48,10 @@ std::string NumberList(const std::vector<int>& numbers) {
 
 }  // namespace
 
+void SetOddsProgress(void (*observer)(int startsDone)) {
+  progressObserver = observer;
+}
+
 int WalkStartOfSeed(zem::i32 seed) {
   if (seed >= 0) return seed < kWalkStarts ? seed : 0;
   return ((seed % kWalkStarts) + kWalkStarts) % kWalkStarts;
@@ -78,6 +77,7 @@ BattleOdds OddsOfBattle(const zem::BattleRecordFields& record, int battle, int p
     }
     o.seeds.push_back(seed);
     odds.startSteps.push_back(s.steps);
+    if (progressObserver != nullptr) progressObserver(seed + 1);
     o.fewestSteps = std::min(o.fewestSteps, static_cast<int>(s.steps));
     o.mostSteps = std::max(o.mostSteps, static_cast<int>(s.steps));
     if (fatal) {

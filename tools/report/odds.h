@@ -63,6 +63,10 @@ struct BattleOdds {
 // new one is started (`player`, `pixels` as StartReportRun takes them) and the state put back.
 BattleOdds OddsOfBattle(const zem::BattleRecordFields& record, int battle, int player, bool pixels);
 
+// Called after each start with the number of starts done so far (1 to 119), for whoever shows
+// the work's progress (the page's worker); nullptr for none, the default.
+void SetOddsProgress(void (*observer)(int startsDone));
+
 std::string OddsJson(const BattleOdds& odds);
 // A table for people: one row per battle, the outcomes under it, and a legend.
 std::string OddsTable(const std::vector<BattleOdds>& odds);
