@@ -1,6 +1,6 @@
 // What a backend supplies to the shared part of the platform layer. One backend is linked into
-// each program: platform/headless (tests, tools) or platform/sdl (the player's window). The
-// viewer never calls these; the shared part (platform/common) does.
+// each program: platform/headless (tests, tools), platform/sdl (the player's window) or
+// platform/web (the page). The viewer never calls these; the shared part (platform/common) does.
 //
 // The pacing model lives in the shared part (platform/common/pacing.*): drawing operations,
 // tones, silences and busy pauses advance a virtual clock; when it passes the next frame time

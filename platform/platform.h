@@ -2,15 +2,14 @@
 //
 // The shared part (platform/common) owns the 640x480 framebuffer of palette attributes, the
 // drawing operations, the 80x30 text cells, file access, the free-running random source and the
-// pacing model. A backend (platform/headless or platform/sdl), chosen at link time, presents
-// frames, reads the keyboard, sounds tones and replaces the program; its hooks are declared in
-// platform/backend.h and are not for the viewer.
+// pacing model. A backend (platform/headless, platform/sdl or platform/web), chosen at link time,
+// presents frames, reads the keyboard, sounds tones and replaces the program; its hooks are
+// declared in platform/backend.h and are not for the viewer. What a call costs is the
+// platform's business: the viewer makes every call its rules make.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -53,7 +52,8 @@ const char* FailureMessage(Failure failure);
 void PlatformStartRun();
 
 // Ends the run with the given exit status. The SDL backend closes its window and exits the
-// process; the headless backend unwinds to its runner. Never returns.
+// process, the web backend reports the end to its page and halts, the headless backend unwinds
+// to its runner. Never returns.
 [[noreturn]] void PlatformExit(int status);
 
 // Called by the backend when the player asks to end the run from outside the viewer (the window
@@ -81,25 +81,10 @@ void TerminalNote(std::string_view line);
 // the same order, with its checks and results (PutImage still refuses what it refuses), but
 // stores nothing; GetPixel reads 0, the framebuffer stays black, no frame is presented, text
 // cells only move the cursor, and the pacing clock stands still (tones still reach the backend,
-// in order). A setting that stays as set across runs; the viewer's own program keeps it on
-// (its main says so). Callers that only draw may ask PixelsKept() and pass their drawing over.
+// in order). A setting that stays as set across runs; the viewer's own program keeps it on.
+// The viewer never asks it.
 void SetPixelsKept(bool kept);
-namespace internal {
-inline bool pixelsKept = true;  // set by SetPixelsKept only
-}  // namespace internal
-// Asked inside the drawing loops, so it is expanded in place.
-inline bool PixelsKept() {
-  return internal::pixelsKept;
-}
-
-// Drawing that the caller knows is stored over, pixel for pixel, by later calls of the same run
-// of drawing, before any tone, pause, key poll, pixel read or present, need not be stored when
-// nothing can show the screen in between: pixels are kept, the pacing model is off and no frame
-// observer is set. While PassOverDrawing(true) holds (it holds only then), Line, Circle and
-// SetPixel charge the clock, move the current point and forget the text cells they cover as
-// they do when they draw, but store nothing; every other call draws as always.
-bool DrawingCanBePassedOver();
-void PassOverDrawing(bool passOver);
+bool PixelsKept();
 
 // Selects the 640x480 16-colour mode. The screen is black and every attribute's colour is 0.
 // Until this is called the backend shows nothing (the SDL backend opens no window).
@@ -114,22 +99,6 @@ void SetPixel(int x, int y, int colour);
 // Colour of a pixel; 0 outside the screen.
 int GetPixel(int x, int y);
 
-// SetPixel(x, y, colour) of each store in turn: the same pixels, phosphor, text cells, current
-// point and charges, in the same order. For the pixels of one step of an effect.
-struct PixelStore {
-  int x = 0;
-  int y = 0;
-  int colour = 0;
-};
-void SetPixels(std::span<const PixelStore> stores);
-// Recolours the box left..right, top..bottom (a box with left > right or top > bottom is empty)
-// column by column from the left, each column from the top: GetPixel(x, y) gives c, and unless
-// newColours[c] is kKeepColour, SetPixel(x, y, newColours[c]) follows. The same pixels, phosphor,
-// text cells, current point and charges as those calls.
-constexpr int kKeepColour = -1;
-void RecolourBox(int left, int top, int right, int bottom,
-                 const std::array<int, kAttributeCount>& newColours);
-
 // The current point of the drawing macros: set by SetPixel and by the macro moves.
 struct Point {
   int x = 0;
@@ -141,74 +110,9 @@ void SetCurrentPoint(Point point);
 // Every pixel of the Bresenham line, both ends included.
 void Line(int x1, int y1, int x2, int y2, int colour);
 
-// A figure of lines that is drawn again and again from different origins (the drawing macros'
-// figures are): its lines are worked out once, and where all of them lie on the screen the figure
-// is checked once for all of them. DrawLineFigure(x, y, figure) leaves exactly what Line leaves
-// when it is called for each line in turn with its ends moved by (x, y): the same pixels, text
-// cells, phosphor and charges, in the same order. An end moved out of the int range is held at
-// its limit.
-struct FigureLine {
-  int x1 = 0;  // the ends, relative to the figure's origin
-  int y1 = 0;
-  int x2 = 0;
-  int y2 = 0;
-  int colour = 0;
-};
-// A figure holds at most this many lines and pixels (a pixel on two lines counts twice), each
-// end nearer to the origin than kFigureReach in both coordinates.
-constexpr int kMostFigureLines = 32;
-constexpr int kMostFigurePixels = 512;
-constexpr int kFigureReach = 1 << 14;
-// Whether a coordinate, taken from a figure's origin, is nearer to it than kFigureReach.
-constexpr bool WithinFigureReach(int coordinate) {
-  return coordinate > -kFigureReach && coordinate < kFigureReach;
-}
-struct LineFigure {
-  struct Prepared {
-    FigureLine ends;
-    int left = 0;  // the line's box, relative to the origin
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int firstPixel = 0;  // its pixels in `pixels`
-    int pixelCount = 0;
-    int stride = 0;  // the index step from each of its pixels to the next, when it is even
-  };
-  Prepared lines[kMostFigureLines];
-  int count = 0;
-  // Every line's pixels in turn, each as its framebuffer index less the origin's.
-  int32_t pixels[kMostFigurePixels] = {};
-  int left = 0;  // the box of every line's ends
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-};
-// Works out the `count` lines; false, with the figure left empty, when there are too many lines
-// or pixels or an end reaches too far.
-bool PrepareLineFigure(const FigureLine* lines, int count, LineFigure& figure);
-void DrawLineFigure(int originX, int originY, const LineFigure& figure);
-
 // Outline and filled box between two corners given in any order, corners included.
 void Box(int x1, int y1, int x2, int y2, int colour);
 void FilledBox(int x1, int y1, int x2, int y2, int colour);
-// A bar: FilledBox(left, top, right, bottom, colour), then over it
-// FilledBox(left, top, fillRight, bottom, fillColour). It leaves the same pixels, text cells and
-// phosphor, and makes the same two charges in the same order, as those two calls.
-void FilledBar(int left, int top, int right, int bottom, int colour, int fillRight, int fillColour);
-// Bars one under the other that differ only in their fill: bar k (from 0) is
-// FilledBar(left, top + k * pitch, right, top + k * pitch + height - 1, colour,
-// left + fillOffsets[k], fillColour). They are drawn in that order and leave what those calls
-// leave, charges included.
-struct BarColumn {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int height = 1;
-  int pitch = 1;
-  int colour = 0;
-  int fillColour = 0;
-};
-void FilledBars(const BarColumn& column, std::span<const int16_t> fillOffsets);
 // Midpoint circle of the given radius (radius 0 is the centre pixel).
 void Circle(int centreX, int centreY, int radius, int colour);
 
@@ -224,13 +128,6 @@ Failure PutImage(int x, int y, const uint16_t* words, std::size_t wordCount);
 // Palette: attribute 0..15 to a colour value red + 256*green + 65536*blue, 6-bit components.
 // Values outside 0..63 in a component are kept as given and masked to 6 bits when shown.
 void SetPaletteAttribute(int attribute, int32_t colourValue);
-// SetPaletteAttribute of attributes first, first + 1, ... to the `count` colour values in turn:
-// the same stores, charges and frames as those calls, for a picture's attributes set together.
-void SetPaletteAttributes(int first, const int32_t* colourValues, int count);
-// The charges of `count` SetPaletteAttribute calls of attributes in range, storing nothing: for
-// colours that the caller sets over before anything can show them (while
-// DrawingCanBePassedOver() holds).
-void PassOverPaletteAttributes(int count);
 int32_t PaletteAttribute(int attribute);
 
 // Read access to the framebuffer for tests, screenshots and backends: 640*480 bytes, row major.
@@ -250,25 +147,6 @@ int TextRow();
 int TextColumn();
 // Writes 8-bit characters at the cursor.
 void TextWrite(std::string_view bytes);
-// Writes `bytes` at row `row`, column `column` in two parts, its first `split` characters (all of
-// them when `split` is larger) and then the rest: the same cells, cursor and charges, in the same
-// order, as TextLocate(row, column) and a TextWrite of each part. For a figure and the text after
-// it, written again in every step.
-void TextWriteAt(int row, int column, std::string_view bytes, std::size_t split);
-// What a TextWriteAt or TextWrite left its cells holding, kept by the caller for its next write
-// of the same bytes at the same place: while no cell of that row has changed since, the cells
-// are not looked at again. The caller forgets it (`memo = TextHeld{}`) whenever the bytes
-// it writes change.
-struct TextHeld {
-  bool known = false;
-  int row = 0, column = 0, colour = 0;  // as asked
-  int cellRow = 0, endColumn = 0;       // the row written (from 0) and the cursor's column after
-  uint64_t rowKeyChanges = 0;
-};
-// TextWriteAt with such a memo: the same cells, cursor and charges.
-void TextWriteAt(int row, int column, std::string_view bytes, std::size_t split, TextHeld& memo);
-// TextWrite with such a memo, for bytes written again from the same cursor.
-void TextWrite(std::string_view bytes, TextHeld& memo);
 // Moves the cursor to column 1 of the next row.
 void TextLineEnd();
 
@@ -336,16 +214,5 @@ Failure ReplaceProgram(std::string_view name);
 // The free-running random source: uniform single-precision reals in [0, 1), never reseeded
 // within a run, the same sequence every run.
 float RandomReal();
-// The next `count` reals of the source into `reals`, the same values in the same order as
-// `count` calls of RandomReal: for the effects that take many at once.
-void RandomReals(float* reals, int count);
-// Every real of the source is a whole number of 2^-24: its numerator, below 2^24.
-inline constexpr int kRandomRealBits = 24;
-// The numerators of the next `count` reals of the source, the same reals in the same order as
-// RandomReals gives them: for callers that make whole numbers of them without floating point.
-void RandomNumerators(uint32_t* numerators, int count);
-// Passes over the next `count` values of the source (none for a count below 1): the source then
-// stands where `count` calls of RandomReal would have left it.
-void SkipRandomReals(int count);
 
 }  // namespace platform

@@ -48,7 +48,6 @@ Failure PutImage(int x, int y, const uint16_t* words, std::size_t wordCount) {
     const uint16_t word = words[2 + k / 2];
     return static_cast<uint8_t>(k % 2 == 0 ? word & 0xFF : word >> 8);
   };
-  internal::ForgetCells(x, y, x + width - 1, y + height - 1);
   const bool phosphor = internal::phosphorKept;
   for (int row = 0; row < height; ++row) {
     const std::size_t rowStart = static_cast<std::size_t>(row) * rowBytes;

@@ -13,35 +13,66 @@ namespace {
 
 // --- Costs on the virtual clock -----------------------------------------------------------------
 // Tuned with bench/pacing_figures (the viewer's own operations on the headless clock) so that on
-// a player's screen:
-//   - two weaponless ships close from 580 to 30 (275 combat steps) in 4 to 6 s;
-//   - an unarmed ship closes on an unarmed planet (510 steps) in 7 to 10 s;
-//   - one explosion (200 particle steps of 20 particles) lasts 0.3 to 0.6 s;
-//   - one ship's debris (500 steps of 80 particles) lasts 1.5 to 3 s;
-//   - a torpedo that misses at rest (75 flight steps, each drawing and erasing a cross of about
-//     30 pixels) is visible in at least 10 successive frames;
-//   - a fighter's launch animation (about 30 to 110 points, each drawn and erased) shows in at
-//     least 3 frames;
-//   - a fighter's landing (its lines held for 3000 counts) shows in about two frames, a strike's
-//     pause of 800 counts is half a frame: the strike's line already stands through its tone, so
-//     the pauses add little to what the fighters' sounds and drawing take.
-// A combat step of two ships erases and redraws two triangles and two shield circles and writes
-// about 70 text cells: about 4 points, 12 lines, 2 to 4 circles and 8 text writes, some 330
-// pixels. The particle effects are almost nothing but points, and the debris makes about 9.6
-// times the points of an explosion, so the point cost alone cannot place both; each particle
-// step therefore has a fixed length of its own (kStep), and points are cheap. Lines carry the
-// torpedo's and the fighter's flicker, so they cost more than points.
-// Measured with bench/pacing_figures: 275 steps of two ships take 4.45 s and 510 steps against
-// a planet 8.83 s; an explosion 0.45 to 0.49 s; one ship's whole debris 2.72 to 2.86 s (its
-// particle steps 1.44 to 1.57 s); a missing torpedo shows in 26 frames, a launch in 5 to 12. The
-// pause count was 50 us, which made demo battle 3 (241 steps) 64 s and battle 4 (250) 87 s; at
-// 10 us they take 56 s and 76 s, of which the tones are 30 s each.
-// The costs themselves are in pacing.h (kCosts and kPauseNanosecondsPerCount), where the charge of
-// a drawing call is expanded in place.
+// a player's screen two weaponless ships close in a few seconds, an explosion lasts about half a
+// second and a ship's debris two to three, a torpedo that misses shows in ten frames or more and
+// a fighter's launch in three or more. The particle effects are almost nothing but points, and
+// the debris makes about ten times the points of an explosion, so the point cost alone cannot
+// place both; each particle step therefore has a fixed length of its own (kStep), and points are
+// cheap. Lines carry the torpedo's and the fighter's flicker, so they cost more than points.
+// What a drawing call of each kind costs, the pixels one of its units stands for, and whether it
+// changes what a frame shows. Every cost is a multiple of 10 ns, so that a tenth of it is exact.
+struct Cost {
+  int64_t perCallNanoseconds;
+  int64_t perUnitNanoseconds;
+  int64_t pixelsPerUnit;
+  bool draws;
+};
+constexpr Cost kCosts[] = {
+    {52'000, 5'000, 1, true},         // kPoint
+    {300'000, 5'000, 1, true},        // kLine
+    {300'000, 5'000, 1, true},        // kCircle
+    {200'000, 5'000, 1, true},        // kBox
+    {200'000, 50, 1, true},           // kFill
+    {1'000'000, 200, 1, true},        // kImage
+    {50'000, 150'000, 8 * 16, true},  // kText, per cell of 8x16 pixels
+    {20'000, 0, 0, true},             // kPalette
+    {2'100'000, 0, 0, false},         // kStep
+};
+// A busy pause's cost per count.
+constexpr int64_t kPauseNanosecondsPerCount = 10'000;
+// While fast-forward is held the clock advances a tenth of each cost, and every tone lasts one
+// timer period.
+constexpr int64_t kFastForwardDivisor = 10;
+constexpr bool TenthsAreExact() {
+  for (const Cost& cost : kCosts) {
+    if (cost.perCallNanoseconds % kFastForwardDivisor != 0) return false;
+    if (cost.perUnitNanoseconds % kFastForwardDivisor != 0) return false;
+  }
+  return kPauseNanosecondsPerCount % kFastForwardDivisor == 0;
+}
+static_assert(TenthsAreExact(), "a cost that fast-forward cannot take a tenth of exactly");
 constexpr double kFramesPerSecond = 60.0;
 // -------------------------------------------------------------------------------------------------
 
-RunClock& state = runClock;
+// The run's clock and counters. The clock is kept in whole counts, so that a charge is one
+// integer addition and the clock is exact whatever the order of the charges: the nanoseconds
+// that drawing and pauses cost, apart for the time when fast-forward was held (the clock takes a
+// tenth of those), and the timer periods of tones (a period is not a whole number of
+// nanoseconds). VirtualSeconds joins them.
+struct RunClock {
+  int64_t chargedNanoseconds[2] = {0, 0};  // [fastForward]
+  int64_t tonePeriods = 0;
+  int64_t nextFrame = 1;  // index of the next frame time, in 1/60 s
+  int64_t framesPresented = 0;
+  int64_t pixelsWritten = 0;
+  uint64_t activity = 0;
+  double lastPresentSeconds = 0;  // the clock at the last present
+  bool dirty = false;             // drawn since the last present
+  bool glowShown = false;         // the last frame showed pixels that had gone dark
+  bool fastForward = false;
+};
+
+RunClock state;
 Mode mode = Mode::kModel;
 FrameObserver observer;
 uint8_t composed[internal::kPixelCount];
@@ -70,8 +101,6 @@ void CatchUp() {
 void RefreshPhosphor() {
   internal::phosphorKept =
       internal::pixelsKept && (mode == Mode::kModel || static_cast<bool>(observer));
-  // A setting that lets the screen be seen ends any passing over.
-  internal::passingOver = internal::passingOver && DrawingCanBePassedOver();
 }
 
 void PresentIfDrawn() {
@@ -82,7 +111,6 @@ void PresentIfDrawn() {
 
 void SetMode(Mode newMode) {
   mode = newMode;
-  framesPaced = mode == Mode::kModel;
   RefreshPhosphor();
 }
 void SettingsChanged() {
@@ -156,11 +184,27 @@ void PresentFrame() {
   state.glowShown = glowShown;
 }
 
-void FrameTimePassed() {
-  if (PassFrameTimes()) {
+namespace {
+
+// The charge of a call on a screen that keeps its pixels. Out of line, so that the call on a
+// screen that keeps none is only a count.
+[[gnu::noinline]] void ChargeKept(Work work, int64_t units) {
+  const Cost& cost = kCosts[static_cast<int>(work)];
+  if (cost.draws) state.dirty = true;
+  state.pixelsWritten += units * cost.pixelsPerUnit;
+  state.chargedNanoseconds[state.fastForward] +=
+      cost.perCallNanoseconds + units * cost.perUnitNanoseconds;
+  if (mode == Mode::kModel && PassFrameTimes()) {
     PresentFrame();
     CatchUp();
   }
+}
+
+}  // namespace
+
+void ChargeDrawing(Work work, int64_t units) {
+  ++state.activity;
+  if (internal::pixelsKept) ChargeKept(work, units);
 }
 
 void Tone(int frequencyHz, int periods) {

@@ -62,91 +62,10 @@ enum class Work {
   kStep,     // one animation step (draws nothing); no units
 };
 
-// The run's clock and counters, kept here so that the charge of a drawing call, which every
-// call makes, is expanded in place; only pacing.cpp changes them otherwise.
-// The clock is kept in whole counts, so that a charge is one integer addition and the clock is
-// exact whatever the order of the charges: the nanoseconds that drawing and pauses cost, apart
-// for the time when fast-forward was held (the clock takes a tenth of those), and the timer
-// periods of tones (a period is not a whole number of nanoseconds). VirtualSeconds joins them.
-struct RunClock {
-  int64_t chargedNanoseconds[2] = {0, 0};  // [fastForward]
-  int64_t tonePeriods = 0;
-  int64_t nextFrame = 1;  // index of the next frame time, in 1/60 s
-  int64_t framesPresented = 0;
-  int64_t pixelsWritten = 0;
-  uint64_t activity = 0;
-  double lastPresentSeconds = 0;  // the clock at the last present
-  bool dirty = false;             // drawn since the last present
-  bool glowShown = false;         // the last frame showed pixels that had gone dark
-  bool fastForward = false;
-};
-inline RunClock runClock;
-// The pacing model runs (the default mode): frames fall due by the clock.
-inline bool framesPaced = true;
-
-// The costs on the virtual clock, all in this block (pacing.cpp tells how they were tuned). What a
-// drawing call of each kind costs, the pixels one of its units stands for, and whether it changes
-// what a frame shows. Every cost is a multiple of 10 ns, so that a tenth of it is exact.
-struct Cost {
-  int64_t perCallNanoseconds;
-  int64_t perUnitNanoseconds;
-  int64_t pixelsPerUnit;
-  bool draws;
-};
-inline constexpr Cost kCosts[] = {
-    {52'000, 5'000, 1, true},         // kPoint
-    {300'000, 5'000, 1, true},        // kLine
-    {300'000, 5'000, 1, true},        // kCircle
-    {200'000, 5'000, 1, true},        // kBox
-    {200'000, 50, 1, true},           // kFill
-    {1'000'000, 200, 1, true},        // kImage
-    {50'000, 150'000, 8 * 16, true},  // kText, per cell of 8x16 pixels
-    {20'000, 0, 0, true},             // kPalette
-    {2'100'000, 0, 0, false},         // kStep
-};
-// A busy pause's cost per count.
-inline constexpr int64_t kPauseNanosecondsPerCount = 10'000;
-// While fast-forward is held the clock advances a tenth of each cost, and every tone lasts one
-// timer period.
-inline constexpr int64_t kFastForwardDivisor = 10;
-constexpr bool TenthsAreExact() {
-  for (const Cost& cost : kCosts) {
-    if (cost.perCallNanoseconds % kFastForwardDivisor != 0) return false;
-    if (cost.perUnitNanoseconds % kFastForwardDivisor != 0) return false;
-  }
-  return kPauseNanosecondsPerCount % kFastForwardDivisor == 0;
-}
-static_assert(TenthsAreExact(), "a cost that fast-forward cannot take a tenth of exactly");
-
-// Presents the frame when the clock has passed a frame time and waits for the wall clock.
-void FrameTimePassed();
-
-// What a drawing call costs at full speed.
-inline int64_t CostNanoseconds(Work work, int64_t units) {
-  const Cost& cost = kCosts[static_cast<int>(work)];
-  return cost.perCallNanoseconds + units * cost.perUnitNanoseconds;
-}
-
-// A drawing call's charge on a screen that keeps its pixels, with the frame check left to the
-// caller: the clock and the counters move as ChargeDrawing moves them.
-inline void ChargeKeptDrawing(Work work, int64_t units) {
-  RunClock& run = runClock;
-  ++run.activity;
-  const Cost& cost = kCosts[static_cast<int>(work)];
-  if (cost.draws) run.dirty = true;
-  run.pixelsWritten += units * cost.pixelsPerUnit;
-  run.chargedNanoseconds[run.fastForward] += CostNanoseconds(work, units);
-}
-
-inline void ChargeDrawing(Work work, int64_t units) {
-  // A screen that keeps no pixels has no frames to pace.
-  if (!platform::internal::pixelsKept) {
-    ++runClock.activity;
-    return;
-  }
-  ChargeKeptDrawing(work, units);
-  if (framesPaced) FrameTimePassed();
-}
+// A drawing call's charge: the clock advances by the call's cost and the counters move, and when
+// the clock passes a frame time the frame is presented. A screen that keeps no pixels has no
+// frames to pace: its calls only count as activity, and the clock stands still.
+void ChargeDrawing(Work work, int64_t units);
 
 // A tone of `frequencyHz` (0: silence) for `periods` timer periods: presents the frame, sounds
 // it through the backend and returns when it has run its course.

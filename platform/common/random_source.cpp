@@ -27,27 +27,10 @@ uint32_t Next32() {
   return Output(old);
 }
 
-// The top 24 bits: the real's numerator over 2^24.
-uint32_t NumeratorOf(uint32_t bits) {
-  return bits >> (32 - kRandomRealBits);
-}
-
-// The numerator fills a float's mantissa exactly, so the result is below 1.
+// The top 24 bits, a numerator over 2^24: it fills a float's mantissa exactly, so the result is
+// below 1.
 float RealOf(uint32_t bits) {
-  return static_cast<float>(NumeratorOf(bits)) * (1.0f / 16777216.0f);
-}
-
-// The next `count` outputs, each made into a value by `of`, with the state held in a register
-// for the whole run and stored once.
-template <typename Value, typename Of>
-void TakeOutputs(Value* values, int count, Of of) {
-  uint64_t held = state;
-  for (int k = 0; k < count; ++k) {
-    const uint64_t old = held;
-    held = old * kMultiplier + kIncrement;
-    values[k] = of(Output(old));
-  }
-  state = held;
+  return static_cast<float>(bits >> 8) * (1.0f / 16777216.0f);
 }
 
 }  // namespace
@@ -58,33 +41,6 @@ void internal::ResetRandomSource() {
 
 float RandomReal() {
   return RealOf(Next32());
-}
-
-void RandomReals(float* reals, int count) {
-  TakeOutputs(reals, count, RealOf);
-}
-
-// The state after n steps of state x a + c is state x A + C, with A = a^n and
-// C = c x (a^(n-1) + ... + a + 1): both are built from the steps of 1, 2, 4, ... that make up n,
-// each the previous one applied twice, so a long skip costs a few multiplications.
-void SkipRandomReals(int count) {
-  uint64_t stepMultiplier = kMultiplier;
-  uint64_t stepIncrement = kIncrement;
-  uint64_t multiplier = 1;
-  uint64_t increment = 0;
-  for (auto n = static_cast<uint32_t>(count > 0 ? count : 0); n > 0; n >>= 1) {
-    if ((n & 1u) != 0) {
-      multiplier *= stepMultiplier;
-      increment = increment * stepMultiplier + stepIncrement;
-    }
-    stepIncrement = (stepMultiplier + 1) * stepIncrement;
-    stepMultiplier *= stepMultiplier;
-  }
-  state = state * multiplier + increment;
-}
-
-void RandomNumerators(uint32_t* numerators, int count) {
-  TakeOutputs(numerators, count, NumeratorOf);
 }
 
 }  // namespace platform

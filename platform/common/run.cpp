@@ -44,7 +44,6 @@ bool internal::SetTerminalEcho(bool echo) {
 void PlatformStartRun() {
   backend::Init();
   internal::ResetScreen();
-  internal::passingOver = false;
   internal::ResetTextCells();
   internal::ResetRandomSource();
   internal::ResetKeyboard();

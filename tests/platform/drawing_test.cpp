@@ -246,8 +246,7 @@ TEST_F(DrawingTest, EveryRadiusGivesTheSamePointsWhollyOnTheScreenAndClipped) {
 }
 
 // A circle plots eight points for each column of its octant from the bottom to the diagonal,
-// and counts every one of them, also where two fall on the same pixel; the radii up to 32 that
-// are drawn again and again and the larger ones alike, stored or passed over.
+// and counts every one of them, also where two fall on the same pixel.
 TEST_F(DrawingTest, ACircleCountsEightPointsForEachColumnOfItsOctant) {
   for (int r = 0; r <= 40; ++r) {
     SCOPED_TRACE(r);
@@ -255,17 +254,9 @@ TEST_F(DrawingTest, ACircleCountsEightPointsForEachColumnOfItsOctant) {
     int64_t columns = 0;
     for (const auto& [x, y] : pixels) columns += x - 320 >= 0 && x - 320 <= y - 240;
     platform::ScreenClear(0);
-    int64_t before = platform::pacing::PixelsWritten();
+    const int64_t before = platform::pacing::PixelsWritten();
     platform::Circle(320, 240, r, 13);
     EXPECT_EQ(platform::pacing::PixelsWritten() - before, 8 * columns);
-    platform::pacing::SetMode(platform::pacing::Mode::kOff);
-    ASSERT_TRUE(platform::DrawingCanBePassedOver());
-    platform::PassOverDrawing(true);
-    before = platform::pacing::PixelsWritten();
-    platform::Circle(320, 240, r, 13);
-    EXPECT_EQ(platform::pacing::PixelsWritten() - before, 8 * columns);
-    platform::PassOverDrawing(false);
-    platform::pacing::SetMode(platform::pacing::Mode::kModel);
   }
 }
 

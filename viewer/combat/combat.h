@@ -14,10 +14,9 @@ void RunCombat();
 // The combat state from the record, with its clamps; also seeds the draw.
 void SetUpCombat();
 
-// With `shipsClose` (no combatant moves in this step: the ships are within 30 of each other),
-// erasing that the step draws again at the same place is passed over where nothing can see it.
-void EraseCombatants(bool shipsClose = false);
-void EraseShields(bool shipsClose = false);
+// The combatants and both shield circles in colour 0, the right side first.
+void EraseCombatants();
+void EraseShields();
 void DrawShields();
 
 // How the last RunCombat left: true when Esc ended it during the steps.

@@ -1,7 +1,6 @@
 // One step of the combat loop. The order of the work, and of the draws in it, is the course of
 // the battle: one draw more or less changes every later event.
 #include <cstdlib>
-#include <limits>
 
 #include "platform/platform.h"
 #include "viewer/combat/beams.h"
@@ -15,38 +14,14 @@
 namespace zem {
 namespace {
 
-// The highest charge of beams 1 to `beams`, looked at without stopping early. Compared as
-// values: the sanitized fuzz build keeps whatever std::max is given by reference on a checked
-// stack frame.
-i16 HighestCharge(const SideView& me, int beams) {
-  i16 highest = std::numeric_limits<i16>::min();
-  for (int i = 1; i <= beams; ++i) {
-    const i16 charge = me.beamCharge[i];
-    if (charge > highest) highest = charge;
-  }
-  return highest;
-}
-
 // Each beam tests for a shot with its own draw, whether or not it is charged: a beam charged
-// above `chargeAbove` whose draw (1, 20) is below `drawBelow` fires with `shot`. The walk is
-// held locally, written back before a shot and read again after it. While no beam is charged
-// above `chargeAbove` none can fire, so only the draws are made: the walk moves on by one a beam
-// (drawn one by one when somebody watches them).
+// above `chargeAbove` whose draw (1, 20) is below `drawBelow` fires with `shot`.
 void TestBeams(Side side, int chargeAbove, int drawBelow, void (*shot)(Side, i16)) {
   const SideView& me = SideOf(side);
   const int beams = CountInTable(me.beamCount, kBeamSlots);
-  RandomRun run;
-  if (randomDrawObserver == nullptr && HighestCharge(me, beams) <= chargeAbove) {
-    run.Skip(beams);
-    return;
-  }
   for (int i = 1; i <= beams; ++i) {
-    const i16 r = run.Draw(1, 20);
-    if (me.beamCharge[i] > chargeAbove && r < drawBelow) {
-      run.Finish();
-      shot(side, static_cast<i16>(i));
-      run.Resume();
-    }
+    const i16 r = RandomDraw(1, 20);
+    if (me.beamCharge[i] > chargeAbove && r < drawBelow) shot(side, static_cast<i16>(i));
   }
 }
 
@@ -57,23 +32,15 @@ void BeamsAtEnemy(Side side) {
   TestBeams(side, 50, 7, FireBeamAtShip);
 }
 
-// Made in every step at any distance. With no enemy fighter in flight a shot at fighters finds
-// no target and does nothing at all, so only the draws are made: the walk moves on by one a beam
-// (drawn one by one when somebody watches them).
+// Made in every step at any distance.
 void BeamsAtFighters(Side side) {
   const SideView& me = SideOf(side);
   if (me.beamCount <= 0) return;
-  if (randomDrawObserver == nullptr && !FightersInFlight(me.opponent)) {
-    RandomRun run;
-    run.Skip(CountInTable(me.beamCount, kBeamSlots));
-    return;
-  }
   TestBeams(side, 40, 5, FireBeamAtFighter);
 }
 
-// The lamp is only drawn: a screen that keeps no pixels is given none.
+// The lamp lights at three counts, in a colour for each.
 void DrawLauncherLamp(int centreX, i16 count) {
-  if (!platform::PixelsKept()) return;
   int colour = -1;
   if (count == 1) colour = 12;
   if (count == 15) colour = 14;
@@ -115,22 +82,14 @@ void TryFighterLaunch(Side side) {
 bool RunCombatStep() {
   BattleRecordFields& r = BattleRecord;
   stepCount = static_cast<i16>(stepCount + 1);
-  // The combatants and shields are only drawn: a screen that keeps no pixels is given none of
-  // them. UpdateStatus still places the markers' pens, so every step does something on the
-  // screen between its key polls.
-  const bool drawn = platform::PixelsKept();
-  if (drawn) {
-    // The movement test below moves nobody when the ships are this close.
-    const bool shipsClose = distance <= 30;
-    EraseCombatants(shipsClose);
-    EraseShields(shipsClose);
-  }
+  EraseCombatants();
+  EraseShields();
   // The movement test reads the distance left by the previous step or by the set-up.
   if (distance > 30) {
     leftX = static_cast<i16>(leftX + 1);
     if (r.isPlanet == 0) rightX = static_cast<i16>(rightX - 1);
   }
-  if (drawn) DrawShields();
+  DrawShields();
   UpdateStatus();
   distance = static_cast<i16>(std::abs(static_cast<int>(leftX) - static_cast<int>(rightX)));
 

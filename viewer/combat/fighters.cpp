@@ -53,13 +53,9 @@ void MacroAt(int x, int y, std::string_view macro) {
 }
 
 // The fighter flickers at one point of its launch path and leaves nothing behind: the eraser
-// runs the same lines from the same pen (the shape ends where it starts), so where nothing can
-// show the screen in between the pen's point and the shape are passed over.
+// runs the same lines from the same pen (the shape ends where it starts).
 void FlickerAt(int x, int y, std::string_view drawMacro) {
-  platform::PassOverDrawing(true);
-  platform::SetPixel(x, y, 0);
-  RunDrawingMacro(drawMacro);
-  platform::PassOverDrawing(false);
+  MacroAt(x, y, drawMacro);
   RunDrawingMacro(literals::kFighterLeftwardEraser);
 }
 
@@ -98,13 +94,11 @@ void Turn(const SideView& me, const SideView& enemy, int slot) {
 }
 
 // A returning fighter lands once it is back behind its carrier's x. The landing lines are in
-// colour 11 and run to the right of both ends for either side; they and their pause are only
-// shown (`drawn`).
-void Land(const SideView& me, int slot, bool drawn) {
+// colour 11 and run to the right of both ends for either side.
+void Land(const SideView& me, int slot) {
   if (me.fighterState[slot] != kReturning || (me.x - me.fighterX[slot]) * me.heading <= 0) return;
   me.fighterState[slot] = kFree;
   me.ammo = static_cast<i16>(me.ammo + 1);
-  if (!drawn) return;
   ThreeLines(me.fighterX[slot], RowOf(slot), me.x, 11);
   platform::BusyPause(kLandingPauseCounts);
   ThreeLines(me.fighterX[slot], RowOf(slot), me.x, 0);
@@ -117,21 +111,20 @@ void Move(const SideView& me, int slot) {
   }
 }
 
-// An outbound fighter within 19 pixels of the enemy's x strikes it. Its line and its pause are
-// only shown (`drawn`); the sound and the hit always come.
-void Strike(const SideView& me, const SideView& enemy, int slot, bool drawn) {
+// An outbound fighter within 19 pixels of the enemy's x strikes it.
+void Strike(const SideView& me, const SideView& enemy, int slot) {
   if (me.fighterState[slot] != kOutbound ||
       std::abs(static_cast<int>(me.fighterX[slot]) - static_cast<int>(enemy.x)) >= 20) {
     return;
   }
-  if (drawn) platform::Line(me.fighterX[slot], RowOf(slot), enemy.x, 90, 12);
+  platform::Line(me.fighterX[slot], RowOf(slot), enemy.x, 90, 12);
   PlayMusicMacro(literals::kFighterStrikeSound);
   // The right side's strike lands before its pause, the left side's after it.
   const bool hitBeforePause = me.side == Side::kRight;
   if (hitBeforePause) ApplyHit(enemy.side, 2, 2);
-  if (drawn) platform::BusyPause(kStrikePauseCounts);
+  platform::BusyPause(kStrikePauseCounts);
   if (!hitBeforePause) ApplyHit(enemy.side, 2, 2);
-  if (drawn) platform::Line(me.fighterX[slot], RowOf(slot), enemy.x, 90, 0);
+  platform::Line(me.fighterX[slot], RowOf(slot), enemy.x, 90, 0);
 }
 
 // Neither side has a fighter in the slot: the turn, landing, move, drawing and strike of the
@@ -179,8 +172,7 @@ void LaunchFighter(Side side) {
   me.fighterState[slot] = kOutbound;
   me.fighterX[slot] = me.x;
   // Both sides launch with the shape that points left, each in its own colour. The animation
-  // leaves nothing behind, and a screen that keeps no pixels is given none.
-  if (!platform::PixelsKept()) return;
+  // leaves nothing behind.
   AnimateLaunch(me.x, -me.heading, RowOf(slot), FighterShape(-1, me.colour));
 }
 
@@ -193,13 +185,9 @@ void StepFighters() {
   const SideView& right = SideOf(Side::kRight);
   // Every pass looks only at fighters in flight.
   if (NoneInFlight()) return;
-  // The erasing and drawing passes, the landing and strike lines and their pauses are only
-  // shown: a screen that keeps no pixels is given none of them.
-  const bool drawn = platform::PixelsKept();
-
   // Pass 1: erase every fighter in flight; in each slot the outbound ones first, the right
   // side's before the left side's.
-  for (int s = 1; s <= kFighterSlots && drawn; ++s) {
+  for (int s = 1; s <= kFighterSlots; ++s) {
     for (const i16 state : {kOutbound, kReturning}) {
       EraseFighter(right, s, state);
       EraseFighter(left, s, state);
@@ -212,11 +200,10 @@ void StepFighters() {
     if (BothFree(s)) continue;
     Turn(left, right, s);
     Turn(right, left, s);
-    Land(left, s, drawn);
-    Land(right, s, drawn);
+    Land(left, s);
+    Land(right, s);
     Move(left, s);
     Move(right, s);
-    if (!drawn) continue;
     for (const i16 state : {kOutbound, kReturning}) {
       DrawFighter(right, s, state);
       DrawFighter(left, s, state);
@@ -226,8 +213,8 @@ void StepFighters() {
   // Pass 3: strikes on the enemy combatant, slot by slot, the left side's first.
   for (int s = 1; s <= kFighterSlots; ++s) {
     if (BothFree(s)) continue;
-    Strike(left, right, s, drawn);
-    Strike(right, left, s, drawn);
+    Strike(left, right, s);
+    Strike(right, left, s);
   }
 
   // Pass 4: fighters at the same x fight it out, whatever their rows and states. The left
@@ -251,7 +238,7 @@ void StepFighters() {
       const i16 draw = RandomDraw(1, 200);
       const int leftY = RowOf(s);
       const int rightY = RowOf(t);
-      if (drawn) platform::Line(leftFighterX[s], leftY, rightFighterX[t], rightY, 12);
+      platform::Line(leftFighterX[s], leftY, rightFighterX[t], rightY, 12);
       if (draw < 100) {
         DrawExplosion(leftFighterX[s], static_cast<i16>(leftY));
         leftFighterState[s] = kFree;
@@ -259,7 +246,7 @@ void StepFighters() {
         DrawExplosion(rightFighterX[t], static_cast<i16>(rightY));
         rightFighterState[t] = kFree;
       }
-      if (drawn) platform::Line(leftFighterX[s], leftY, rightFighterX[t], rightY, 0);
+      platform::Line(leftFighterX[s], leftY, rightFighterX[t], rightY, 0);
     }
   }
 }

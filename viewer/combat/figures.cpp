@@ -1,7 +1,5 @@
 #include "viewer/combat/figures.h"
 
-#include <array>
-
 #include "platform/platform.h"
 #include "viewer/combat/sides.h"
 #include "viewer/presentation/effects.h"
@@ -60,38 +58,19 @@ void DrawShieldCircle(Side side, int colour) {
   }
 }
 
-// Only colours: a screen that keeps no pixels shows none, and the free-running source is not
-// asked either.
+// Red, blue and green of each attribute in turn.
 void FlickerPicture(Side side) {
-  if (!platform::PixelsKept()) return;
-  // The round's fifteen values, taken from the source at once as whole numerators: red, blue
-  // and green of each attribute in turn. The five colours are then set together.
-  std::array<uint32_t, 15> numerators{};
-  platform::RandomNumerators(numerators.data(), static_cast<int>(numerators.size()));
-  std::array<i32, 5> colours{};
-  for (std::size_t k = 0; k < colours.size(); ++k) {
-    const uint32_t* n = &numerators[3 * k];
-    const i32 red = CosmeticValueOfNumerator(1, 60, n[0]);
-    const i32 blue = CosmeticValueOfNumerator(1, 60, n[1]);
-    const i32 green = CosmeticValueOfNumerator(1, 60, n[2]);
-    colours[k] = red + 256 * green + 65536 * blue;
+  const int first = SideOf(side).pictureAttribute;
+  for (int a = first; a < first + 5; ++a) {
+    const i32 red = CosmeticRandom(1, 60);
+    const i32 blue = CosmeticRandom(1, 60);
+    const i32 green = CosmeticRandom(1, 60);
+    platform::SetPaletteAttribute(a, red + 256 * green + 65536 * blue);
   }
-  platform::SetPaletteAttributes(SideOf(side).pictureAttribute, colours.data(),
-                                 static_cast<int>(colours.size()));
 }
 
-// Nothing shows the palette between two rounds unless frames can be presented (the pacing model
-// runs, or a frame observer is set), so then only the last round's colours are ever seen: the
-// source passes over the earlier rounds' values, and their five colours are only charged.
 void FlickerPictureRounds(Side side, int rounds) {
-  if (!platform::PixelsKept() || rounds < 1) return;
-  if (!platform::DrawingCanBePassedOver()) {
-    for (int round = 0; round < rounds; ++round) FlickerPicture(side);
-    return;
-  }
-  platform::SkipRandomReals(15 * (rounds - 1));
-  platform::PassOverPaletteAttributes(5 * (rounds - 1));
-  FlickerPicture(side);
+  for (int round = 0; round < rounds; ++round) FlickerPicture(side);
 }
 
 }  // namespace zem

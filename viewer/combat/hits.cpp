@@ -32,8 +32,6 @@ Real MassDivisor(i16 mass) {
 // Left: its picture's colours were saved when the combat screen moved it to 6..10. Right: the
 // palette table still holds them in rows 1..5.
 void RestorePictureColours(Side side) {
-  // The flash they undo is not shown on a screen that keeps no pixels.
-  if (!platform::PixelsKept()) return;
   if (side == Side::kRight) {
     for (int a = 1; a <= 5; ++a) platform::SetPaletteAttribute(a, ColourValue(PaletteTable[a]));
   } else {

@@ -45,7 +45,7 @@ struct SideView {
 // The view of one side, bound to its twins. The rules ask for it hundreds of times a step, so the
 // two views are bound once (the twins never move) and handed out by reference.
 SideView MakeSideView(Side side);
-inline const SideView& SideOf(Side side) {
+[[gnu::always_inline]] inline const SideView& SideOf(Side side) {
   static const std::array<SideView, 2> views = {MakeSideView(Side::kLeft),
                                                 MakeSideView(Side::kRight)};
   return views[side == Side::kRight ? 1 : 0];

@@ -27,8 +27,6 @@ struct NumberLine {
   char text[32] = {};
   std::size_t numberEnd = 0;  // where the text after the number starts
   std::size_t length = 0;
-  // What the text's cells were last found holding; forgotten when the text changes.
-  platform::TextHeld held;
 
   std::string_view Of(i32 wanted, std::string_view before, bool trailingBlank,
                       std::string_view after) {
@@ -45,7 +43,6 @@ struct NumberLine {
     length = numberEnd + after.size();
     value = wanted;
     made = true;
-    held = platform::TextHeld{};
   }
 };
 static_assert(1 + kLongestNumberText + 16 <= sizeof NumberLine{}.text);
@@ -58,20 +55,21 @@ constexpr std::string_view kFigureTails[kFigureRows] = {"   ", "%   ", "   ", " 
 NumberLine figureLines[kFigureRows][2];
 NumberLine rangeLine;
 
-// A figure: its number with the trailing blank, then its row's tail, in one call that writes
-// them as two. Expanded in place: most calls find the text made and the cells holding it.
-[[gnu::always_inline]] inline void WriteFigure(int row, Side side, i16 value) {
+// A figure: its number with the trailing blank, then its row's tail, written one after the other.
+void WriteFigure(int row, Side side, i16 value) {
   const int place = row - kFirstFigureRow;
   NumberLine& shown = figureLines[place][side == Side::kRight ? 1 : 0];
   const std::string_view text = shown.Of(value, "", true, kFigureTails[place]);
-  platform::TextWriteAt(row, SideOf(side).figureColumn, text, shown.numberEnd, shown.held);
+  platform::TextLocate(row, SideOf(side).figureColumn);
+  platform::TextWrite(text.substr(0, shown.numberEnd));
+  platform::TextWrite(text.substr(shown.numberEnd));
 }
 
 void WriteRangeLine() {
   const std::string_view line = rangeLine.Of(distance, "[", false, "00 meters ]     ");
   platform::TextLocate(12, 33);
   platform::TextSetColour(12);
-  platform::TextWrite(line, rangeLine.held);
+  platform::TextWrite(line);
   platform::TextLineEnd();
 }
 
@@ -88,9 +86,6 @@ void UpdateStatus() {
   }
 
   distance = static_cast<i16>(std::abs(static_cast<int>(leftX) - static_cast<int>(rightX)));
-  // The range line and the figures are only text: a screen that keeps no pixels has nothing to
-  // show them on. The markers above still place their pens.
-  if (!platform::PixelsKept()) return;
   WriteRangeLine();
 
   // Row by row, the left panel's figure before the right one's.

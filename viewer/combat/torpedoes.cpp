@@ -19,18 +19,13 @@ int MissEndX(Side side) {
 }
 
 // Draws and at once erases the torpedo at one point of its flight, alternating the two shapes.
-// The toggle carries over from one torpedo to the next, also into later battles; it turns also
-// on a screen that keeps no pixels, where nothing is drawn. The eraser puts colour 0 on the
-// same point and rays, so where nothing can show the screen in between the drawing is passed
-// over.
+// The toggle carries over from one torpedo to the next, also into later battles. The eraser puts
+// colour 0 on the same point and rays.
 void ShowTorpedoAt(int x, int y, i16& toggle) {
   const bool shapeA = toggle == 0;
   toggle = shapeA ? 1 : 0;
-  if (!platform::PixelsKept()) return;
-  platform::PassOverDrawing(true);
   platform::SetPixel(x, y, 12);
   RunDrawingMacro(shapeA ? literals::kTorpedoA : literals::kTorpedoB);
-  platform::PassOverDrawing(false);
   platform::SetPixel(x, y, 0);
   RunDrawingMacro(shapeA ? literals::kTorpedoAEraser : literals::kTorpedoBEraser);
 }
@@ -59,7 +54,7 @@ void LaunchTorpedo(Side side) {
 
   if (hit) {
     // The flash looks at the target's shield before this hit.
-    if (enemy.shield > 0 && platform::PixelsKept()) DrawShieldCircle(enemy.side, 15);
+    if (enemy.shield > 0) DrawShieldCircle(enemy.side, 15);
     ReadTorpedoSpec(me.torpedoType);
     // Twice the record's strengths.
     ApplyHit(enemy.side, SaturatedI16(2 * static_cast<int>(currentTorpedoSpec.damage)),

@@ -30,19 +30,28 @@ void WriteNameLine(int row, int column, const Name20& name) {
   platform::TextLineEnd();
 }
 
+// Recolours the box column by column from the left, each column from the top: a pixel of colour
+// c takes newColours[c], or stays as it is where that is kKeep.
+constexpr int kKeep = -1;
+void Recolour(int left, int top, int right, int bottom, const std::array<int, 16>& newColours) {
+  for (int x = left; x <= right; ++x) {
+    for (int y = top; y <= bottom; ++y) {
+      const int colour = newColours[static_cast<std::size_t>(platform::GetPixel(x, y) & 15)];
+      if (colour != kKeep) platform::SetPixel(x, y, colour);
+    }
+  }
+}
+
 // Both pictures come with colours 1..5. The right one keeps them, so anything it shows in the
 // left picture's range 6..11 goes black; the left one moves up to 6..10.
-// It reads the pictures' pixels back only to recolour them: a screen that keeps no pixels has
-// nothing to recolour, and nothing else depends on what it reads.
 void RemapPictureAreas() {
-  if (!platform::PixelsKept()) return;
-  constexpr int keep = platform::kKeepColour;
-  constexpr std::array<int, platform::kAttributeCount> kRightColours = {
-      keep, keep, keep, keep, keep, keep, 0, 0, 0, 0, 0, 0, keep, keep, keep, keep};
-  constexpr std::array<int, platform::kAttributeCount> kLeftColours = {
-      keep, 6, 7, 8, 9, 10, 0, 0, 0, 0, 0, 0, keep, keep, keep, keep};
-  platform::RecolourBox(330, 250, 435, 350, kRightColours);
-  platform::RecolourBox(10, 250, 115, 350, kLeftColours);
+  constexpr int keep = kKeep;
+  constexpr std::array<int, 16> kRightColours = {keep, keep, keep, keep, keep, keep, 0,    0,
+                                                 0,    0,    0,    0,    keep, keep, keep, keep};
+  constexpr std::array<int, 16> kLeftColours = {keep, 6, 7, 8, 9,    10,   0,    0,
+                                                0,    0, 0, 0, keep, keep, keep, keep};
+  Recolour(330, 250, 435, 350, kRightColours);
+  Recolour(10, 250, 115, 350, kLeftColours);
 }
 
 void WriteLabels() {

@@ -31,18 +31,13 @@ constexpr std::size_t kKeptFigures = 64;
 struct Figure : KeptText<kLongestKeptText> {
   std::array<Move, kMostKeptMoves> moves{};
   std::size_t moveCount = 0;
-  // The lines the moves draw from a pen at (0, 0), and where they leave it, when every point
-  // the pen reaches lies within platform::kFigureReach of the start.
-  bool linesPrepared = false;
-  platform::LineFigure lines;
-  platform::Point end;
 };
 
 KeptTexts<Figure, kKeptFigures> figures;
 
 // Keeps a runaway pen within 16-bit coordinates.
 int Bounded(int coordinate) {
-  return std::clamp(coordinate, -32768, 32767);
+  return coordinate < -32768 ? -32768 : (coordinate > 32767 ? 32767 : coordinate);
 }
 
 // Reads the string and hands each move, in order, to `take`; false from `take` stops the reading.
@@ -72,32 +67,12 @@ void ReadMoves(std::string_view text, Take take) {
   }
 }
 
-// One move from the pen; a screen that keeps no pixels is given no lines. Expanded where the
-// figure is replayed: most figures are three short lines, and a call for each move cost about a
-// tenth of drawing the ship markers.
-[[gnu::always_inline]] inline void Run(const Move& move, platform::Point& pen, bool draw) {
+// One move from the pen. Expanded where the figure is run: most figures are three short lines,
+// and a call for each move costs as much as the move.
+[[gnu::always_inline]] inline void Run(const Move& move, platform::Point& pen) {
   const platform::Point to{Bounded(pen.x + move.dx), Bounded(pen.y + move.dy)};
-  if (draw && move.draw) platform::Line(pen.x, pen.y, to.x, to.y, move.colour);
+  if (move.draw) platform::Line(pen.x, pen.y, to.x, to.y, move.colour);
   if (move.follow) pen = to;
-}
-
-// Works out the figure's lines from a pen at (0, 0). Run from a start nearer than
-// platform::kFigureReach in both coordinates, the pen then reaches no point that Bounded would
-// hold back, so the lines moved by the start are those the moves draw.
-void PrepareLines(Figure& figure) {
-  std::array<platform::FigureLine, kMostKeptMoves> lines{};
-  int count = 0;
-  platform::Point pen;
-  for (std::size_t k = 0; k < figure.moveCount; ++k) {
-    const Move& move = figure.moves[k];
-    const platform::Point to{pen.x + move.dx, pen.y + move.dy};
-    if (!platform::WithinFigureReach(to.x) || !platform::WithinFigureReach(to.y)) return;
-    if (move.draw)
-      lines[static_cast<std::size_t>(count++)] = {pen.x, pen.y, to.x, to.y, move.colour};
-    if (move.follow) pen = to;
-  }
-  figure.linesPrepared = platform::PrepareLineFigure(lines.data(), count, figure.lines);
-  figure.end = pen;
 }
 
 // Reads the text into a slot; null, with nothing kept, when its moves are too many to keep. Out
@@ -116,7 +91,6 @@ void PrepareLines(Figure& figure) {
   figure = Figure{};
   figure.moves = moves;
   figure.moveCount = moveCount;
-  PrepareLines(figure);
   figure.KeepText(text);
   return &figure;
 }
@@ -130,22 +104,14 @@ const Figure* KeptFigure(std::string_view text) {
 
 }  // namespace
 
-// A figure is nothing but its lines: on a screen that keeps no pixels it is passed over, and the
-// pen stays where it was (every figure starts from a pixel set just before it).
+// Every figure starts from the current point, which the pen leaves where the moves end.
 void RunDrawingMacro(std::string_view text) {
-  if (!platform::PixelsKept()) return;
   platform::Point pen = platform::CurrentPoint();
-  const bool draw = true;
-  const Figure* figure = KeptFigure(text);
-  if (figure != nullptr && figure->linesPrepared && platform::WithinFigureReach(pen.x) &&
-      platform::WithinFigureReach(pen.y)) {
-    platform::DrawLineFigure(pen.x, pen.y, figure->lines);
-    pen = platform::Point{pen.x + figure->end.x, pen.y + figure->end.y};
-  } else if (figure != nullptr) {
-    for (std::size_t k = 0; k < figure->moveCount; ++k) Run(figure->moves[k], pen, draw);
+  if (const Figure* figure = KeptFigure(text)) {
+    for (std::size_t k = 0; k < figure->moveCount; ++k) Run(figure->moves[k], pen);
   } else {
     ReadMoves(text, [&](const Move& move) {
-      Run(move, pen, draw);
+      Run(move, pen);
       return true;
     });
   }

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <span>
 
 #include "platform/platform.h"
 #include "viewer/core/battle_record.h"
@@ -24,19 +23,12 @@ inline i16 CosmeticValue(i16 lo, i16 hi, float r) {
   return static_cast<i16>(static_cast<int>(lo) + offset);
 }
 
-// CosmeticValue of the real numerator x 2^-24 (a numerator of the free-running source), in whole
-// numbers: the spread times that real is exact in double precision (below 2^40), so its floor
-// is the whole product shifted down by 24 bits.
-inline i16 CosmeticValueOfNumerator(i16 lo, i16 hi, uint32_t numerator) {
-  const int64_t spread = std::abs(static_cast<int>(hi) - static_cast<int>(lo));
-  const auto offset = static_cast<int>((spread * numerator) >> platform::kRandomRealBits);
-  return static_cast<i16>(static_cast<int>(lo) + offset);
-}
-
 // CosmeticValue of the next real of the free-running source. Its values only colour and place
-// what is drawn: on a screen that keeps no pixels nothing shows them, so the source is left
-// alone and lo comes back.
-i16 CosmeticRandom(i16 lo, i16 hi);
+// what is drawn; the deterministic draw never sees them. Made fifteen times for every flicker,
+// so it is expanded where it is called.
+inline i16 CosmeticRandom(i16 lo, i16 hi) {
+  return CosmeticValue(lo, hi, platform::RandomReal());
+}
 void DrawExplosion(i16 x, i16 y);
 
 // A particle of an effect; px = kDeadParticle marks a dead one, never moved or drawn again.
@@ -59,27 +51,12 @@ inline bool MoveParticle(Particle& p) {
   return p.px != kDeadParticle;
 }
 
-// The pixels of a step of an effect's particles: each particle is erased where it stood before
-// it moves, and drawn where it lives after. They are gathered in the order of their SetPixel
-// calls and set together by Set(), which the step calls before anything else can come between.
-template <std::size_t kParticles>
-class StepPixels {
- public:
-  void Erase(const Particle& p) { Add(p, 0); }
-  void Draw(const Particle& p) { Add(p, 15); }
-  void Set() {
-    if (count_ == 0) return;
-    platform::SetPixels(std::span(stores_.data(), count_));
-    count_ = 0;
-  }
-
- private:
-  void Add(const Particle& p, int colour) {
-    if (count_ == stores_.size()) Set();  // never in a step of kParticles: two pixels each
-    stores_[count_++] = platform::PixelStore{p.px, p.py, colour};
-  }
-  std::array<platform::PixelStore, 2 * kParticles> stores_{};
-  std::size_t count_ = 0;
-};
+// A particle's pixel: erased where it stood before it moves, drawn where it lives after.
+inline void ErasePixel(const Particle& p) {
+  platform::SetPixel(p.px, p.py, 0);
+}
+inline void DrawPixel(const Particle& p) {
+  platform::SetPixel(p.px, p.py, 15);
+}
 
 }  // namespace zem

@@ -86,9 +86,8 @@ void DrawGlyph(i16 x, i16 y, int code, i16& width) {
   DrawGlyphAt(x, y, code, width);
 }
 
-// Nothing but drawing: on a screen that keeps no pixels it is passed over.
 void DrawText(std::string_view text, i16 x, i16 y) {
-  if (text.empty() || !platform::PixelsKept()) return;
+  if (text.empty()) return;
 
   // The measure leaves out code 128, although its glyph is drawn and advances the pen.
   int64_t rightEdge = x;

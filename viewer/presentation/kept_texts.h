@@ -14,9 +14,21 @@
 namespace zem {
 
 // Whether the n bytes at a and b are the same: eight at a time, the last eight overlapping the
-// ones before, in place of a library call that costs more than the comparing for short texts.
+// ones before (four and four for a shorter text), in place of a library call that costs more
+// than the comparing for short texts.
 inline bool SameBytes(const char* a, const char* b, std::size_t n) {
-  if (n < 8) return std::memcmp(a, b, n) == 0;
+  const auto half = [](const char* at) {
+    uint32_t value = 0;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+  };
+  if (n < 4) {
+    for (std::size_t k = 0; k < n; ++k) {
+      if (a[k] != b[k]) return false;
+    }
+    return true;
+  }
+  if (n < 8) return half(a) == half(b) && half(a + n - 4) == half(b + n - 4);
   const auto word = [](const char* at) {
     uint64_t value = 0;
     std::memcpy(&value, at, sizeof value);
