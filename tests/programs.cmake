@@ -33,6 +33,9 @@ if(TARGET zem-report)
   add_test(NAME ZemReport.HelpListsTheOptionsAndTheJsonKeys COMMAND zem-report --help)
   set_tests_properties(ZemReport.HelpListsTheOptionsAndTheJsonKeys PROPERTIES
     PASS_REGULAR_EXPRESSION "usage: zem-report .*--battle K.*--player N.*--trace.*--text.*JSON keys.*winner")
+  add_test(NAME ZemReport.HelpNamesTheOddsAndStepKeys COMMAND zem-report --help)
+  set_tests_properties(ZemReport.HelpNamesTheOddsAndStepKeys PROPERTIES
+    PASS_REGULAR_EXPRESSION "--odds.*--steps.*Odds keys: battle; starts.*winners.*fatal.*outcomes.*fewestSteps.*mostSteps.*seeds.*steps.*fewest, median, most.*own.*seed.*start.*outcome.*winner.*steps.*asIn.*leftName, rightName.*Step keys: battle; step.*range.*shield, damage,.*crew.*store.*fightersOut.*torpedoes.*beamShots.*torpedoHits.*fighterLaunches.*strikes.*events.*event.*side.*count.*first beam shot.*torpedo launch.*torpedo hit/miss.*fighter launch.*fighter strike.*shield down.*captured.*destroyed.*fighters home.*end.*inStep")
 endif()
 
 # --- the Debian package: made with CPack, unpacked into a scratch root, the demo run from it ---

@@ -1,4 +1,5 @@
-// zem-report [--trace] [--battle K] [--player N] [--text] [--pixels] FILE, or --help
+// zem-report [--odds | --steps] [--trace] [--battle K] [--player N] [--text] [--pixels] FILE, or
+// --help
 //
 // Replays the battles of the battle file FILE with the viewer's own combat code, without a
 // screen or sound, in the current directory (which holds BEAMSPEC.DAT, TORPSPEC.DAT,
@@ -8,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/report/odds.h"
 #include "tools/report/report_lib.h"
+#include "tools/report/steps.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -19,7 +22,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.help) {
-    std::cout << report::kReportUsage << report::kReportHelp;
+    std::cout << report::kReportUsage << report::kReportHelp << report::kOddsHelp
+              << report::kStepsHelp;
     return 0;
   }
   return report::RunReport(options, std::cout, std::cerr);

@@ -12,6 +12,8 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "tools/common/whole_number.h"
+#include "tools/report/odds.h"
+#include "tools/report/steps.h"
 #include "viewer/combat/combat.h"
 #include "viewer/combat/random.h"
 #include "viewer/core/battle_fields.h"
@@ -70,6 +72,8 @@ std::string NameText(const zem::Name20& name) {
   return text;
 }
 
+}  // namespace
+
 // For the table: control characters shown as '?', and blanks added up to `width` characters.
 std::string TableCell(std::string_view text, std::size_t width) {
   std::string cell;
@@ -83,12 +87,16 @@ std::string TableCell(std::string_view text, std::size_t width) {
   return cell;
 }
 
+namespace {
+
 bool Lost(const BattleSummary& s, const char* side) {
   const std::string destroyed = std::string(side) + " destroyed";
   const std::string captured = std::string(side) + " captured";
   return s.outcome.find(destroyed) != std::string::npos ||
          s.outcome.find(captured) != std::string::npos;
 }
+
+}  // namespace
 
 std::string JsonString(std::string_view text) {
   std::string out = "\"";
@@ -107,6 +115,8 @@ std::string JsonString(std::string_view text) {
   }
   return out + "\"";
 }
+
+namespace {
 
 std::string SideJson(const SideFigures& f) {
   std::ostringstream out;
@@ -137,7 +147,8 @@ class NotesScope {
 }  // namespace
 
 const char* const kReportUsage =
-    "usage: zem-report [--trace] [--battle K] [--player N] [--text] [--pixels] FILE\n";
+    "usage: zem-report [--odds | --steps] [--trace] [--battle K] [--player N] [--text] [--pixels]"
+    " FILE\n";
 
 const char* const kReportHelp =
     "\n"
@@ -151,6 +162,8 @@ const char* const kReportHelp =
     "  --trace      before each battle's line, one JSON line per random draw of the battle\n"
     "  --text       a table for people instead of JSON lines, with a legend of its columns\n"
     "  --pixels     keep the screen's pixels as the viewer does (slower; the output is the same)\n"
+    "  --odds       each battle's odds over the 119 starts of the chance walk (see below)\n"
+    "  --steps      each battle's figures and events, one JSON line per step (see below)\n"
     "  --help       this text\n"
     "\n"
     "JSON keys: battle, steps, draws, randomIndex, left and right (shield, damage, crew, ammo at\n"
@@ -297,6 +310,10 @@ bool ParseReportArguments(const std::vector<std::string>& args, ReportOptions& o
       options.text = true;
     } else if (a == "--pixels") {
       options.pixels = true;
+    } else if (a == "--odds") {
+      options.odds = true;
+    } else if (a == "--steps") {
+      options.steps = true;
     } else if (a == "--battle" || a == "--player") {
       int value = 0;
       if (i + 1 >= args.size() || !tools::ParseWholeNumber(args[i + 1], value)) {
@@ -329,6 +346,14 @@ bool ParseReportArguments(const std::vector<std::string>& args, ReportOptions& o
   }
   if (options.file.empty()) {
     error = "no battle file given";
+    return false;
+  }
+  if ((options.odds || options.steps) && (options.trace || (options.odds && options.steps))) {
+    error = "--odds, --steps and --trace go one at a time";
+    return false;
+  }
+  if (options.steps && options.text) {
+    error = "--steps writes JSON lines only";
     return false;
   }
   return true;
@@ -364,6 +389,19 @@ int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err
     err << "zem-report: stopped before the first battle\n";
     reportFile.clear();
     return 1;
+  }
+  if (options.odds) {
+    // The odds pass the run's notes on themselves: a start that ends the run forgets them.
+    const int status =
+        RunOdds(file, battles, options.player, options.pixels, options.text, out, err);
+    reportFile.clear();
+    return status;
+  }
+  if (options.steps) {
+    const int status = RunSteps(file, battles, out);
+    PassOnNotes(err);
+    reportFile.clear();
+    return status;
   }
   std::vector<BattleSummary> summaries;
   int status = 0;

@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "viewer/core/state.h"
@@ -78,6 +79,10 @@ std::string Winner(const BattleSummary& summary);
 // come after the figures, so that readers of the earlier keys read on as before.
 std::string SummaryJson(const BattleSummary& summary);
 std::string TraceJson(const TraceDraw& draw);
+// A JSON string of the text; for tables, the text with control characters shown as '?' and
+// blanks added up to `width` characters.
+std::string JsonString(std::string_view text);
+std::string TableCell(std::string_view text, std::size_t width);
 // A table for people: names, winner, how it ended, steps, final figures, and a legend.
 std::string SummaryTable(const std::vector<BattleSummary>& summaries);
 
@@ -92,6 +97,8 @@ struct ReportOptions {
   std::optional<int> battle;
   int player = 1;
   bool pixels = false;  // keep the screen's pixels, as the viewer does (slower, the same output)
+  bool odds = false;    // each battle's odds over every start of the chance walk
+  bool steps = false;   // each battle's figures and events step by step
   std::string file;
 };
 

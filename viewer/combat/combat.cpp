@@ -14,6 +14,7 @@
 namespace zem {
 
 bool combatEndedByEscape = false;
+StepStartObserver stepStartObserver = nullptr;
 i16 leftDamageLimit = 100;
 i16 rightDamageLimit = 100;
 
@@ -86,6 +87,7 @@ void RunCombat() {
   SetUpCombat();
   StartCombatState();
   while (CombatGoesOn()) {
+    if (stepStartObserver != nullptr) stepStartObserver(static_cast<i16>(stepCount + 1));
     if (!RunCombatStep()) {
       combatEndedByEscape = true;
       return;

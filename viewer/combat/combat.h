@@ -19,6 +19,12 @@ void EraseCombatants();
 void EraseShields();
 void DrawShields();
 
+// Called at the start of every step of RunCombat's loop, before the step runs, with the number
+// the step is about to take (1 for the first); the state it finds is the one the previous step
+// (or the set-up) left. Null unless a tool watches the steps; it must not change the state.
+using StepStartObserver = void (*)(i16 step);
+extern StepStartObserver stepStartObserver;
+
 // How the last RunCombat left: true when Esc ended it during the steps.
 extern bool combatEndedByEscape;
 
