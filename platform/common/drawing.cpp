@@ -133,8 +133,7 @@ void ForEachOnWalk(const BufferWalk& walk, Visit visit) {
 }
 
 // The walk through the buffer of a line from (x1, y1) to (x2, y2), ordered so that x1 <= x2 and
-// y1 <= y2 where x1 == x2. Its start is the index of (x1, y1), which for a figure's line is
-// relative to its origin's.
+// y1 <= y2 where x1 == x2. Its start is the index of (x1, y1).
 BufferWalk WalkOf(int x1, int y1, int x2, int y2) {
   const int dx = x2 - x1;  // >= 0
   const int dy = y2 - y1;

@@ -5,7 +5,6 @@
 #include "viewer/combat/debris.h"
 
 #include <array>
-#include <cstdint>
 
 #include "platform/platform.h"
 #include "viewer/combat/combat.h"
@@ -30,28 +29,14 @@ void DrawShipDebris(Side side) {
   }
   PlayMusicMacro(literals::kDestructionMusic);
   // A particle alive at the start of its turn makes its four draws after its pixels, also when
-  // it dies in that turn; a dead one makes none and is dropped from the list of the living, which
-  // keeps their order. Survivors of the last step stay drawn.
-  std::array<uint8_t, 80> living{};
-  for (std::size_t k = 0; k < living.size(); ++k) living[k] = static_cast<uint8_t>(k);
-  int alive = 80;
-  for (int t = 1; t <= 500; ++t) {
-    platform::AnimationStep();
-    int kept = 0;
-    for (int k = 0; k < alive; ++k) {
-      const std::size_t number = living[static_cast<std::size_t>(k)];
-      Particle& p = particles[number];
-      ErasePixel(p);
-      const bool lives = MoveParticle(p);
-      if (lives) DrawPixel(p);
-      if (RandomDraw(1, 100) > 80) p.vx = static_cast<i16>(p.vx + 1);
-      if (RandomDraw(1, 100) < 30) p.vx = static_cast<i16>(p.vx - 1);
-      if (RandomDraw(1, 100) > 80) p.vy = static_cast<i16>(p.vy + 1);
-      if (RandomDraw(1, 100) < 30) p.vy = static_cast<i16>(p.vy - 1);
-      if (lives) living[static_cast<std::size_t>(kept++)] = static_cast<uint8_t>(number);
-    }
-    alive = kept;
-  }
+  // it dies in that turn. Survivors of the last step stay drawn.
+  AnimateParticles(particles, 500, [](int, Particle& p, bool lives) {
+    if (lives) DrawPixel(p);
+    if (RandomDraw(1, 100) > 80) p.vx = static_cast<i16>(p.vx + 1);
+    if (RandomDraw(1, 100) < 30) p.vx = static_cast<i16>(p.vx - 1);
+    if (RandomDraw(1, 100) > 80) p.vy = static_cast<i16>(p.vy + 1);
+    if (RandomDraw(1, 100) < 30) p.vy = static_cast<i16>(p.vy - 1);
+  });
   platform::FilledBox(shipX - 10, 80, shipX + 10, 100, 0);
 }
 

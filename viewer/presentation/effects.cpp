@@ -23,24 +23,10 @@ void DrawExplosion(i16 x, i16 y) {
     if (CosmeticRandom(1, 100) < 50) p.vy = static_cast<i16>(-p.vy);
   }
   platform::FilledBox(x - 4, y, x + 4, y - 8, 0);
-  // The last step erases the survivors without drawing them again. A dead particle is dropped
-  // from the list of the living, which keeps their order.
-  std::array<uint8_t, 20> living{};
-  for (std::size_t k = 0; k < living.size(); ++k) living[k] = static_cast<uint8_t>(k);
-  int alive = 20;
-  for (int t = 1; t <= 200; ++t) {
-    platform::AnimationStep();
-    int kept = 0;
-    for (int k = 0; k < alive; ++k) {
-      const std::size_t number = living[static_cast<std::size_t>(k)];
-      Particle& p = particles[number];
-      ErasePixel(p);
-      if (!MoveParticle(p)) continue;
-      if (t < 200) DrawPixel(p);
-      living[static_cast<std::size_t>(kept++)] = static_cast<uint8_t>(number);
-    }
-    alive = kept;
-  }
+  // The last step erases the survivors without drawing them again.
+  AnimateParticles(particles, 200, [](int t, const Particle& p, bool lives) {
+    if (lives && t < 200) DrawPixel(p);
+  });
 }
 
 }  // namespace zem

@@ -59,4 +59,28 @@ inline void DrawPixel(const Particle& p) {
   platform::SetPixel(p.px, p.py, 15);
 }
 
+// The `steps` steps of an effect's particles. In each, every particle alive at its start is erased
+// where it stands and moved, then handed to `turn` (the step, from 1, the particle and whether
+// it still lives), which draws it and may change its speed; a dead one is dropped from the list
+// of the living, which keeps their order, and is never looked at again.
+template <std::size_t kCount, typename Turn>
+void AnimateParticles(std::array<Particle, kCount>& particles, int steps, Turn turn) {
+  std::array<uint8_t, kCount> living{};
+  for (std::size_t k = 0; k < kCount; ++k) living[k] = static_cast<uint8_t>(k);
+  std::size_t alive = kCount;
+  for (int t = 1; t <= steps; ++t) {
+    platform::AnimationStep();
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < alive; ++k) {
+      const uint8_t number = living[k];
+      Particle& p = particles[number];
+      ErasePixel(p);
+      const bool lives = MoveParticle(p);
+      turn(t, p, lives);
+      if (lives) living[kept++] = number;
+    }
+    alive = kept;
+  }
+}
+
 }  // namespace zem
