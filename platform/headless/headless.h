@@ -38,6 +38,11 @@ int KeysDelivered();
 // script has run out at such a wait (before the run ends). A setting; empty to remove.
 void SetKeyWaitObserver(std::function<void()> observer);
 
+// Called at every wait of a replay held paused (platform::ReplayIdle): a test asks for its moves
+// here (platform::RequestSeek). When it asks for nothing, or none is set, the replay is asked to
+// go on, so that a headless run never stays paused. A setting; empty to remove.
+void SetIdleObserver(std::function<void()> observer);
+
 // ---------------------------------------------------------------------------------------------
 // Tones: every tone and silence as the backend sounded it (frequency 0 for a silence), with the
 // pacing clock at its start. While fast-forward is held every tone lasts one period.

@@ -55,6 +55,7 @@ void ModeSelected() {
 
 void Present(const uint8_t* attributes, const int32_t* palette, double /*virtualSeconds*/) {
   sdl::EventsService();
+  sdl::EventsShowTitle();
   sdl::WindowShow(attributes, palette);
 }
 
@@ -110,6 +111,21 @@ void Tone(int /*frequencyHz*/, int /*periods*/, double virtualSeconds) {
 
 bool FastForward() {
   return sdl::EventsFastForwardHeld();
+}
+
+void Seeked(double virtualSeconds) {
+  sdl::ToneFlush();
+  sdl::ClockJump(virtualSeconds);
+}
+
+void Idle() {
+  sdl::EventsShowTitle();
+  if (!sdl::WindowIsOpen()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kWaitingPoll_ms));
+    return;
+  }
+  sdl::WindowFlush();
+  sdl::EventsWait(kWaitingPoll_ms);
 }
 
 void Exit(int status) {

@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: zem-headless [--keys \"DOWN DOWN P ESC\"] [--screenshots DIR] [--frames DIR]\n"
     "                    [--tones FILE] [--gif FILE] [--frame-log FILE] [--tone-log FILE]\n"
-    "                    [--battle K] [--player N [--data DIR]]\n"
+    "                    [--battle K [--seek N]] [--player N [--data DIR]]\n"
     "\n"
     "Runs the viewer in the current directory on the headless backend.\n"
     "  --keys SCRIPT      keys separated by blanks: UP DOWN LEFT RIGHT ENTER ESC TAB SPACE or one\n"
@@ -28,9 +28,12 @@ constexpr const char* kUsage =
     "                     with --battle it starts at the first frame of the replay. Each GIF\n"
     "                     frame holds only the rectangle that changed (coalesce to rebuild)\n"
     "  --frame-log FILE   one line per presented frame: a hash of its attributes and palette,\n"
-    "                     and the pacing clock (the web page's test log has the same lines)\n"
+    "                     the pacing clock, and the step of the replay in which it was presented\n"
+    "                     (0 outside a replay's steps; the web page's test log has the same lines)\n"
     "  --tone-log FILE    one line per tone or silence: frequency, periods, start on the clock\n"
     "  --battle K         press Down K-1 times and P before the key script: replays battle K\n"
+    "  --seek N           the replay starts at step N (the last step when the battle has fewer):\n"
+    "                     the steps before it are replayed unseen and unheard\n"
     "  --player N         first write the launcher's files: PATH.DAT naming the data directory\n"
     "                     and ZEMINIT.TMP for player N in it\n"
     "  --data DIR         the data directory for --player (default: the current directory)\n"
@@ -57,7 +60,7 @@ int main(int argc, char** argv) {
     const bool known = option == "--keys" || option == "--screenshots" || option == "--frames" ||
                        option == "--tones" || option == "--player" || option == "--data" ||
                        option == "--gif" || option == "--battle" || option == "--frame-log" ||
-                       option == "--tone-log";
+                       option == "--tone-log" || option == "--seek";
     if (!known) return UsageError("unknown option " + std::string(option));
     if (i + 1 >= argc) return UsageError(std::string(option) + " needs a value");
     const char* value = argv[++i];
@@ -78,6 +81,9 @@ int main(int argc, char** argv) {
     } else if (option == "--battle") {
       if (!tools::ParseWholeNumber(value, battle) || battle < 1)
         return UsageError("--battle needs a number from 1");
+    } else if (option == "--seek") {
+      if (!tools::ParseWholeNumber(value, options.seekStep) || options.seekStep < 1)
+        return UsageError("--seek needs a step from 1");
     } else if (option == "--player") {
       int player = 0;
       if (!tools::ParseWholeNumber(value, player)) return UsageError("--player needs a number");
@@ -87,6 +93,7 @@ int main(int argc, char** argv) {
     }
   }
   if (options.dataDir && !options.player) return UsageError("--data needs --player");
+  if (options.seekStep > 0 && battle == 0) return UsageError("--seek needs --battle");
   if (battle > 0) {
     std::string picks;
     for (int k = 1; k < battle; ++k) picks += "DOWN ";

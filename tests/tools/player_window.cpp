@@ -122,6 +122,16 @@ bool Player::Press(const std::string& key) {
 bool Player::WaitForTitle(const std::string& title, double bound_s) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(bound_s);
   while (std::chrono::steady_clock::now() < deadline) {
+    const std::string shown = client_.Title(window_);
+    if (shown.substr(0, shown.find(" - step ")) == title) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+bool Player::WaitForWholeTitle(const std::string& title, double bound_s) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(bound_s);
+  while (std::chrono::steady_clock::now() < deadline) {
     if (client_.Title(window_) == title) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

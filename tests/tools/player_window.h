@@ -66,8 +66,10 @@ class Player {
   bool WaitForChange(const Frame& frame, double bound_s = 20.0);
   // Presses a key (X key name, or a combination such as "alt+Return") in the window.
   bool Press(const std::string& key);
-  // Waits until the window's title is `title`.
+  // Waits until the window's title, without the step of a replay (" - step N..."), is `title`.
   bool WaitForTitle(const std::string& title, double bound_s = 10.0);
+  // Waits until the window's title is exactly `title`.
+  bool WaitForWholeTitle(const std::string& title, double bound_s = 10.0);
 
   ChildEnd WaitForEnd(double bound_s = 20.0);
 

@@ -16,6 +16,7 @@
 #include "platform/common/run_state.h"
 #include "platform/platform.h"
 #include "tools/headless/gif_recorder.h"
+#include "tools/replay/replay_controller.h"
 #include "viewer/startup/startup.h"
 
 namespace runner {
@@ -60,6 +61,7 @@ struct SettingsScope {
   ~SettingsScope() {
     headless::SetKeyWaitObserver({});
     headless::SetVirtualTimeLimit(0);
+    replay::SetStartStep(0);
     pacing::SetFrameObserver({});
     pacing::SetMode(mode);
   }
@@ -135,6 +137,8 @@ HeadlessResult RunHeadless(const HeadlessOptions& options) {
   }
 
   SettingsScope settings;
+  replay::InstallController();
+  replay::SetStartStep(options.seekStep);
   pacing::SetMode(options.pacing);
   headless::SetVirtualTimeLimit(options.maxVirtualSeconds);
   const auto screenshot = [&] {
@@ -163,7 +167,9 @@ HeadlessResult RunHeadless(const HeadlessOptions& options) {
         AddGifFrame(*gif, attributes, palette, t);
       }
       if (options.onFrame) options.onFrame(attributes, palette, t);
-      if (!frameLogPath.empty()) frameLog.push_back(platform::FrameLogLine(attributes, palette, t));
+      if (!frameLogPath.empty()) {
+        frameLog.push_back(platform::FrameLogLine(attributes, palette, t, platform::ReplayStep()));
+      }
       if (framesDir.empty()) return;
       ++frameNumber;
       const auto ms = static_cast<long long>(std::floor(t * 1000.0));
