@@ -13,8 +13,8 @@
 #include "kit/handoff_writer.h"
 #include "platform/common/key_script.h"
 #include "platform/web/web_backend.h"
-#include "viewer/battles/battle_file.h"
 #include "tools/replay/replay_controller.h"
+#include "viewer/battles/battle_file.h"
 #include "viewer/startup/startup.h"
 
 namespace {

@@ -22,8 +22,8 @@ struct StartEnd {
 
 // Replays one start from the snapshot; after a fatal error, whose run has ended, a new run is
 // started and the snapshot put back into it, so that the next start finds what this one found.
-BattleSummary ReplayFrom(const replay::RunSnapshot& snapshot, zem::BattleRecordFields record, int battle,
-                         int player, bool pixels) {
+BattleSummary ReplayFrom(const replay::RunSnapshot& snapshot, zem::BattleRecordFields record,
+                         int battle, int player, bool pixels) {
   replay::RestoreRunSnapshot(snapshot);
   BattleSummary summary = ReplayBattle(record, battle, false);
   if (!summary.fatal.empty()) {
