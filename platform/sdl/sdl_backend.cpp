@@ -77,6 +77,8 @@ void WaitUntil(double virtualSeconds) {
 
 KeyPress PollKey(bool onlyWaiting) {
   if (!sdl::WindowIsOpen()) return sdl::EventsTerminalKey(onlyWaiting);
+  // A wait for a key has ended the replay's steps: the title drops the step.
+  if (onlyWaiting) sdl::EventsShowTitle();
   // While paused the keys wait in the queue, and a poll waits on the events like a key wait.
   while (sdl::ClockPaused()) {
     sdl::WindowFlush();
