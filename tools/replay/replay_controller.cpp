@@ -106,6 +106,10 @@ void InstallController() {
   zem::stepStartObserver = &OnStepStart;
 }
 
+void GoToStep(int step) {
+  if (platform::ReplayStep() != 0) GoTo(step);
+}
+
 void SetStartStep(int step) {
   startStep = step;
 }

@@ -15,6 +15,11 @@ namespace replay {
 // loop runs (with the step about to run), after the controller's moves. Once per process.
 void InstallController();
 
+// Moves the replay under way to `step` at once, as a request would at the next step start. Only
+// from inside the step hook: an observer the controller calls on, or the backend's wait while
+// paused (platform::ReplayIdle); a benchmark times moves so.
+void GoToStep(int step);
+
 // Every replay of the run starts at this step (zem-headless --seek): 1 or less for its start.
 void SetStartStep(int step);
 
