@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,7 @@ class Player {
   ChildEnd WaitForEnd(double bound_s = 20.0);
 
  private:
+  bool WaitForTitleWhere(const std::function<bool(const std::string&)>& matches, double bound_s);
   // The window's pixels; a window that has gone is looked up again by its title.
   bool Capture(WindowPixels& pixels);
 
