@@ -47,3 +47,10 @@ if(TARGET ZEM AND TARGET zem_demo AND ZEM_DPKG_SHLIBDEPS)
   # that time real sound or windows.
   set_tests_properties(Packaging.DebInstallsAndRunsTheDemo PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
 endif()
+
+# --- zem-headless: a replay started at a step needs the battle it is a step of ---
+if(TARGET zem-headless)
+  add_test(NAME ZemHeadless.SeekNeedsABattle COMMAND zem-headless --seek 5)
+  set_tests_properties(ZemHeadless.SeekNeedsABattle PROPERTIES
+    PASS_REGULAR_EXPRESSION "--seek needs --battle.*usage: zem-headless.*--seek N")
+endif()

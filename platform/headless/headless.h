@@ -39,8 +39,9 @@ int KeysDelivered();
 void SetKeyWaitObserver(std::function<void()> observer);
 
 // Called at every wait of a replay held paused (platform::ReplayIdle): a test asks for its moves
-// here (platform::RequestSeek). When it asks for nothing, or none is set, the replay is asked to
-// go on, so that a headless run never stays paused. A setting; empty to remove.
+// here (platform::RequestSeek). When it asks for nothing, or none is set, the key script's next
+// token is taken when it is a move; else the replay is asked to go on, so that a headless run
+// never stays paused. A setting; empty to remove.
 void SetIdleObserver(std::function<void()> observer);
 
 // ---------------------------------------------------------------------------------------------

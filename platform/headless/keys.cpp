@@ -41,6 +41,7 @@ void headless::SetIdleObserver(std::function<void()> observer) {
 
 void backend::Idle() {
   if (idleObserver) idleObserver();
+  if (internal::SeekRequestsPending() == 0) keyscript::TakeMove();
   if (internal::SeekRequestsPending() == 0) RequestSeek(SeekRequest{SeekKind::kPause, 0});
 }
 

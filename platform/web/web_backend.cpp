@@ -154,6 +154,10 @@ void backend::Seeked(double virtualSeconds) {
 }
 
 void backend::Idle() {
+  // A test's script makes its moves at the paused wait, as the headless backend does.
+  if (settings.scripted && !keyscript::TakeMove()) {
+    RequestSeek(SeekRequest{SeekKind::kPause, 0});
+  }
   Yield(1000.0 / 60.0);
 }
 

@@ -44,11 +44,16 @@ struct Watch {
   std::size_t tonesAtMove = 0;
   int stepAfterMove = 0;
   double clockAfterMove = 0;
+  // Moves from the key script: the move is where the steps jump.
+  bool byKeys = false;
+  int lastStep = 0;
 };
 Watch watch;
 
 void OnStep(zem::i16 step) {
   const double now = platform::pacing::VirtualSeconds();
+  if (watch.byKeys && watch.lastStep > 0 && step != watch.lastStep + 1) watch.asked = true;
+  watch.lastStep = step;
   if (watch.asked && !watch.moved) {
     watch.moved = true;
     watch.framesAtMove = watch.frames.size();
@@ -74,7 +79,8 @@ struct ReplayRun {
   int status = -1;
 };
 
-ReplayRun Replay(const std::string& game, int battle, int seekStep = 0) {
+ReplayRun Replay(const std::string& game, int battle, int seekStep = 0,
+                 const std::string& moreKeys = "") {
   watch.clockAtStep.clear();
   watch.frames.clear();
   runner::HeadlessOptions options;
@@ -83,7 +89,7 @@ ReplayRun Replay(const std::string& game, int battle, int seekStep = 0) {
   options.dataDir = "data";
   std::string keys;
   for (int k = 1; k < battle; ++k) keys += "DOWN ";
-  options.keys = keys + "P";
+  options.keys = keys + "P " + moreKeys;
   options.seekStep = seekStep;
   options.onFrame = [](const uint8_t* attributes, const int32_t* palette, double t) {
     watch.frames.push_back(platform::FrameLogLine(attributes, palette, t, platform::ReplayStep()));
@@ -254,6 +260,36 @@ TEST_P(SeekTest, AfterAMoveTheReplayIsTheUnbrokenOnesFromThatStep) {
     }
     EXPECT_EQ(gotTones, expectedTones) << "tones from the step's clock on";
   }
+}
+
+// The key script's moves, as the window's keys make them: paused in the middle, then to the end,
+// the start, twenty steps on, one back and two forward, and on from there.
+TEST_P(SeekTest, TheKeyScriptsMovesAreTheWindowsKeys) {
+  zemtest::TempDir dir;
+  const std::string game = MakeGame(dir, GetParam().generatorSeed);
+  watch = Watch{};
+  const ReplayRun unbroken = Replay(game, GetParam().battle);
+  ASSERT_FALSE(unbroken.clockAtStep.empty()) << "no replay ran";
+  const int steps = unbroken.clockAtStep.rbegin()->first;
+  if (steps < 80) GTEST_SKIP() << "a battle of " << steps << " steps";
+  const int target = 22;
+  watch = Watch{};
+  watch.byKeys = true;
+  const ReplayRun moved = Replay(
+      game, GetParam().battle, 0,
+      "SPACE@" + std::to_string(steps / 2) + " END HOME S-RIGHT S-RIGHT LEFT RIGHT RIGHT SPACE");
+  ASSERT_TRUE(watch.moved) << "the keys made no move";
+  EXPECT_EQ(watch.stepAfterMove, target);
+  EXPECT_EQ(watch.clockAfterMove, unbroken.clockAtStep.at(target));
+  const auto unbrokenFrom =
+      std::find_if(unbroken.frames.begin(), unbroken.frames.end(),
+                   [target](const std::string& f) { return StepOf(f) >= target; });
+  EXPECT_EQ(std::vector<std::string>(moved.frames.begin() + watch.framesAtMove, moved.frames.end()),
+            std::vector<std::string>(unbrokenFrom, unbroken.frames.end()));
+  EXPECT_EQ(moved.tones.size() - watch.tonesAtMove,
+            static_cast<std::size_t>(std::count_if(
+                unbroken.tones.begin(), unbroken.tones.end(),
+                [&](const auto& t) { return t.startSeconds >= unbroken.clockAtStep.at(target); })));
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoAndGenerated, SeekTest,
