@@ -68,8 +68,9 @@ bool TakeRequests(int& target) {
         moves = true;
         break;
       case platform::SeekKind::kPause:
+        // A pause stops the sound at once; going on, the wall clock goes on from now.
         now.paused = !now.paused;
-        if (!now.paused) platform::ReplayMoved(false);  // the wall clock goes on from now
+        platform::ReplayMoved(false);
         break;
       case platform::SeekKind::kNone:
         break;
