@@ -137,15 +137,29 @@ struct Battle {
   int battle;
 };
 
-class SeekTest : public ::testing::TestWithParam<Battle> {};
+// The unbroken replay of the battle, in its own game folder.
+class SeekTest : public ::testing::TestWithParam<Battle> {
+ protected:
+  void SetUp() override {
+    game = MakeGame(dir, GetParam().generatorSeed);
+    watch = Watch{};
+    unbroken = Replay(game, GetParam().battle);
+    ASSERT_FALSE(unbroken.clockAtStep.empty()) << "no replay ran";
+    steps = unbroken.clockAtStep.rbegin()->first;
+  }
+  // The unbroken replay's frames from the first presented in `step` on.
+  std::vector<std::string> FramesFrom(int step) const {
+    const auto from = std::find_if(unbroken.frames.begin(), unbroken.frames.end(),
+                                   [step](const std::string& f) { return StepOf(f) >= step; });
+    return {from, unbroken.frames.end()};
+  }
+  zemtest::TempDir dir;
+  std::string game;
+  ReplayRun unbroken;
+  int steps = 0;
+};
 
 TEST_P(SeekTest, AfterAMoveTheReplayIsTheUnbrokenOnesFromThatStep) {
-  zemtest::TempDir dir;
-  const std::string game = MakeGame(dir, GetParam().generatorSeed);
-  watch = Watch{};
-  const ReplayRun unbroken = Replay(game, GetParam().battle);
-  ASSERT_FALSE(unbroken.clockAtStep.empty()) << "no replay ran";
-  const int steps = unbroken.clockAtStep.rbegin()->first;
   // The step in which the first tone of the replay starts: a move to it lands just before it.
   int firstSound = 1;
   for (const auto& [step, clock] : unbroken.clockAtStep) {
@@ -230,10 +244,7 @@ TEST_P(SeekTest, AfterAMoveTheReplayIsTheUnbrokenOnesFromThatStep) {
     EXPECT_EQ(watch.clockAfterMove, unbroken.clockAtStep.at(target)) << "the clock at the step";
     EXPECT_EQ(moved.status, unbroken.status);
 
-    const auto unbrokenFrom =
-        std::find_if(unbroken.frames.begin(), unbroken.frames.end(),
-                     [target](const std::string& f) { return StepOf(f) >= target; });
-    const std::vector<std::string> expectedFrames(unbrokenFrom, unbroken.frames.end());
+    const std::vector<std::string> expectedFrames = FramesFrom(target);
     const std::vector<std::string> gotFrames(moved.frames.begin() + watch.framesAtMove,
                                              moved.frames.end());
     ASSERT_FALSE(expectedFrames.empty());
@@ -265,12 +276,6 @@ TEST_P(SeekTest, AfterAMoveTheReplayIsTheUnbrokenOnesFromThatStep) {
 // The key script's moves, as the window's keys make them: paused in the middle, then to the end,
 // the start, twenty steps on, one back and two forward, and on from there.
 TEST_P(SeekTest, TheKeyScriptsMovesAreTheWindowsKeys) {
-  zemtest::TempDir dir;
-  const std::string game = MakeGame(dir, GetParam().generatorSeed);
-  watch = Watch{};
-  const ReplayRun unbroken = Replay(game, GetParam().battle);
-  ASSERT_FALSE(unbroken.clockAtStep.empty()) << "no replay ran";
-  const int steps = unbroken.clockAtStep.rbegin()->first;
   if (steps < 80) GTEST_SKIP() << "a battle of " << steps << " steps";
   const int target = 22;
   watch = Watch{};
@@ -281,11 +286,8 @@ TEST_P(SeekTest, TheKeyScriptsMovesAreTheWindowsKeys) {
   ASSERT_TRUE(watch.moved) << "the keys made no move";
   EXPECT_EQ(watch.stepAfterMove, target);
   EXPECT_EQ(watch.clockAfterMove, unbroken.clockAtStep.at(target));
-  const auto unbrokenFrom =
-      std::find_if(unbroken.frames.begin(), unbroken.frames.end(),
-                   [target](const std::string& f) { return StepOf(f) >= target; });
   EXPECT_EQ(std::vector<std::string>(moved.frames.begin() + watch.framesAtMove, moved.frames.end()),
-            std::vector<std::string>(unbrokenFrom, unbroken.frames.end()));
+            FramesFrom(target));
   EXPECT_EQ(moved.tones.size() - watch.tonesAtMove,
             static_cast<std::size_t>(std::count_if(
                 unbroken.tones.begin(), unbroken.tones.end(),
