@@ -161,6 +161,9 @@ uint64_t ActivityCount() {
 void ResetClock() {
   state = RunClock{};
 }
+void ReleaseFastForward() {
+  state.fastForward = false;
+}
 void SaveClock() {
   saved = state;
 }

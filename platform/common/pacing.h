@@ -91,6 +91,9 @@ void ResetClock();
 void SaveClock();
 void RestoreClock();
 
+// Fast-forward is let go (an unseen replay starts: it never holds it).
+void ReleaseFastForward();
+
 // Shows the screen as the next frame would compose it, without counting it as a presented
 // frame: nothing of the pacing model's state changes and the frame observer is not called.
 void ShowFrame();

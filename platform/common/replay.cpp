@@ -70,6 +70,7 @@ void RestoreRunState() {
 
 void BeginUnseenReplay() {
   internal::unseenReplay = true;
+  pacing::ReleaseFastForward();
 }
 
 void EndUnseenReplay() {
