@@ -56,6 +56,16 @@ void Tone(int frequencyHz, int periods, double virtualSeconds);
 // ten times the pace and shortens every tone to one timer period, and schedules none of them.
 bool FastForward();
 
+// The pacing clock has been set to `virtualSeconds` by a move in a replay (forward or back): the
+// backend drops every tone it holds that has not sounded yet, stops the one sounding, and sets
+// its wall clock so that `virtualSeconds` is due now.
+void Seeked(double virtualSeconds);
+
+// Called while a replay is held paused (platform::ReplayIdle): services events (where seek keys
+// arrive) and blocks for about a frame. Keys for the viewer stay queued. A backend without
+// events of its own (headless) may record a request here so that a paused run goes on.
+void Idle();
+
 // Ends the run with `status`. Never returns. The message of a fatal-error stop, when the viewer
 // reported one, is platform::internal::ReportedFatalMessage() (platform/common/run_state.h); the
 // stop has written its cause to the terminal already.

@@ -64,3 +64,10 @@ if(TARGET test_tools AND TARGET zem_demo)
   add_dependencies(test_tools zem_demo)
   target_compile_definitions(test_tools PRIVATE ZEM_DEMO_GAME_DIR="${ZEM_DEMO_DIR}")
 endif()
+
+# --- zem-headless: a replay started at a step needs the battle it is a step of ---
+if(TARGET zem-headless)
+  add_test(NAME ZemHeadless.SeekNeedsABattle COMMAND zem-headless --seek 5)
+  set_tests_properties(ZemHeadless.SeekNeedsABattle PROPERTIES
+    PASS_REGULAR_EXPRESSION "--seek needs --battle.*usage: zem-headless.*--seek N")
+endif()

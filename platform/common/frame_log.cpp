@@ -35,10 +35,11 @@ uint64_t FrameHash(const uint8_t* attributes, const int32_t* palette) {
   return hash;
 }
 
-std::string FrameLogLine(const uint8_t* attributes, const int32_t* palette, double virtualSeconds) {
-  char line[64];
-  std::snprintf(line, sizeof line, "%016" PRIx64 " %.6f", FrameHash(attributes, palette),
-                virtualSeconds);
+std::string FrameLogLine(const uint8_t* attributes, const int32_t* palette, double virtualSeconds,
+                         int step) {
+  char line[80];
+  std::snprintf(line, sizeof line, "%016" PRIx64 " %.6f %d", FrameHash(attributes, palette),
+                virtualSeconds, step);
   return line;
 }
 

@@ -2,6 +2,7 @@
 #include "platform/common/framebuffer.h"
 
 #include <cstring>
+#include <memory>
 
 #include "platform/backend.h"
 #include "platform/common/pacing.h"
@@ -11,6 +12,8 @@ namespace platform {
 namespace internal {
 
 Screen screen;
+// The kept copy of SaveRunState; made when it is first needed (it is as large as the screen).
+std::unique_ptr<Screen> savedScreen;
 
 // Black pixels and no glow. A screen that keeps no pixels was made black when the setting was
 // turned off and is never stored into, so there is nothing to clear.
@@ -25,6 +28,15 @@ void ResetScreen() {
   std::memset(screen.palette, 0, sizeof screen.palette);
   screen.modeSelected = false;
   screen.current = Point{};
+}
+
+void SaveScreen() {
+  if (!savedScreen) savedScreen = std::make_unique<Screen>();
+  std::memcpy(savedScreen.get(), &screen, sizeof screen);
+}
+
+void RestoreScreen() {
+  if (savedScreen) std::memcpy(&screen, savedScreen.get(), sizeof screen);
 }
 
 }  // namespace internal

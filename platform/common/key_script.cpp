@@ -16,6 +16,7 @@ struct Token {
   KeyPress key;      // what the viewer gets; kNone for TAB
   bool tab = false;  // fast-forward, never delivered
   int atPoll = 0;    // > 0: pressed at this poll after the last key delivered
+  SeekRequest move;  // what it asks of a replay that runs; kNone for no move
 };
 
 struct KeyState {
@@ -31,20 +32,41 @@ KeyState keys;
 std::function<void()> waitObserver;
 
 std::optional<Token> ParseKey(std::string_view name) {
-  static const std::pair<std::string_view, KeyPress> kNamed[] = {
-      {"UP", {KeyKind::kExtended, kScanUp}},       {"DOWN", {KeyKind::kExtended, kScanDown}},
-      {"LEFT", {KeyKind::kExtended, kScanLeft}},   {"RIGHT", {KeyKind::kExtended, kScanRight}},
-      {"ENTER", {KeyKind::kCharacter, kKeyEnter}}, {"ESC", {KeyKind::kCharacter, kKeyEscape}},
-      {"SPACE", {KeyKind::kCharacter, ' '}},
+  constexpr int kScanHome = 71;
+  constexpr int kScanEnd = 79;
+  struct Named {
+    std::string_view name;
+    KeyPress key;
+    SeekRequest move;
   };
-  if (name == "TAB") return Token{KeyPress{}, true, 0};
-  for (const auto& [named, key] : kNamed) {
-    if (name == named) return Token{key, false, 0};
+  static const Named kNamed[] = {
+      {"UP", {KeyKind::kExtended, kScanUp}, {}},
+      {"DOWN", {KeyKind::kExtended, kScanDown}, {}},
+      {"LEFT", {KeyKind::kExtended, kScanLeft}, {SeekKind::kBy, -1}},
+      {"RIGHT", {KeyKind::kExtended, kScanRight}, {SeekKind::kBy, 1}},
+      {"S-LEFT", {KeyKind::kExtended, kScanLeft}, {SeekKind::kBy, -10}},
+      {"S-RIGHT", {KeyKind::kExtended, kScanRight}, {SeekKind::kBy, 10}},
+      {"HOME", {KeyKind::kExtended, kScanHome}, {SeekKind::kStart, 0}},
+      {"END", {KeyKind::kExtended, kScanEnd}, {SeekKind::kEnd, 0}},
+      {"ENTER", {KeyKind::kCharacter, kKeyEnter}, {}},
+      {"ESC", {KeyKind::kCharacter, kKeyEscape}, {}},
+      {"SPACE", {KeyKind::kCharacter, ' '}, {SeekKind::kPause, 0}},
+  };
+  if (name == "TAB") return Token{KeyPress{}, true, 0, {}};
+  for (const Named& named : kNamed) {
+    if (name == named.name) return Token{named.key, false, 0, named.move};
   }
   if (name.size() == 1 && name[0] > ' ' && name[0] < 127) {
-    return Token{KeyPress{KeyKind::kCharacter, name[0]}, false, 0};
+    return Token{KeyPress{KeyKind::kCharacter, name[0]}, false, 0, {}};
   }
   return std::nullopt;
+}
+
+// Takes the next token as a move in the replay that runs.
+void Move(const Token& token) {
+  RequestSeek(token.move);
+  ++keys.next;
+  keys.pollsSinceKey = 0;
 }
 
 std::optional<Token> ParseToken(std::string_view text) {
@@ -129,8 +151,20 @@ KeyPress Poll(bool onlyWaiting) {
     keys.fastForward = true;
     return KeyPress{};
   }
+  if (token.atPoll > 0 && token.move.kind != SeekKind::kNone && ReplayStep() != 0) {
+    Move(token);
+    return KeyPress{};
+  }
   if (token.atPoll > 0 || onlyWaiting) return Deliver(token, onlyWaiting);
   return KeyPress{};
+}
+
+bool TakeMove() {
+  if (keys.next >= keys.script.size() || ReplayStep() == 0) return false;
+  const Token& token = keys.script[keys.next];
+  if (token.move.kind == SeekKind::kNone) return false;
+  Move(token);
+  return true;
 }
 
 bool FastForward() {

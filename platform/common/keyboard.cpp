@@ -12,11 +12,18 @@ struct PollState {
   KeyWait announced = KeyWait::kChoice;
 };
 PollState polls;
+PollState savedPolls;
 
 }  // namespace
 
 void internal::ResetKeyboard() {
   polls = PollState{};
+}
+void internal::SaveKeyboard() {
+  savedPolls = polls;
+}
+void internal::RestoreKeyboard() {
+  polls = savedPolls;
 }
 
 KeyWait internal::AnnouncedKeyWait() {
@@ -32,7 +39,9 @@ KeyPress KeyPoll() {
   const bool onlyWaiting =
       polls.lastPollEmpty && pacing::ActivityCount() == polls.activityAtLastPoll;
   if (onlyWaiting) pacing::BeforeKeyWait();
-  const KeyPress key = backend::PollKey(onlyWaiting);
+  if (onlyWaiting && !internal::unseenReplay) internal::ReplayKeyWait();
+  // An unseen replay's polls find no key and leave the keyboard to the replay that goes on.
+  const KeyPress key = internal::unseenReplay ? KeyPress{} : backend::PollKey(onlyWaiting);
   polls.lastPollEmpty = key.kind == KeyKind::kNone;
   if (!polls.lastPollEmpty) polls.announced = KeyWait::kChoice;
   polls.activityAtLastPoll = pacing::ActivityCount();

@@ -6,6 +6,7 @@
 
 #include "platform/backend.h"
 #include "platform/common/framebuffer.h"
+#include "platform/common/run_state.h"
 #include "platform/common/tone_schedule.h"
 
 namespace platform::pacing {
@@ -73,6 +74,7 @@ struct RunClock {
 };
 
 RunClock state;
+RunClock saved;
 Mode mode = Mode::kModel;
 FrameObserver observer;
 uint8_t composed[internal::kPixelCount];
@@ -93,7 +95,13 @@ bool PassFrameTimes() {
   return true;
 }
 
+// Whether fast-forward is held; an unseen replay never holds it.
+bool FastForwardHeld() {
+  return !internal::unseenReplay && backend::FastForward();
+}
+
 void CatchUp() {
+  if (internal::unseenReplay) return;
   backend::WaitUntil(VirtualSeconds());
   state.fastForward = backend::FastForward();
 }
@@ -153,11 +161,22 @@ uint64_t ActivityCount() {
 void ResetClock() {
   state = RunClock{};
 }
+void ReleaseFastForward() {
+  state.fastForward = false;
+}
+void SaveClock() {
+  saved = state;
+}
+void RestoreClock() {
+  state = saved;
+}
 
-void PresentFrame() {
+namespace {
+
+// Composes the frame at `now`: true when it shows pixels that had gone dark. `forget` clears the
+// glow that has run out (a glow left in place is dark at every later present all the same).
+bool Compose(double now, bool forget) {
   auto& screen = internal::screen;
-  if (!screen.modeSelected || !internal::pixelsKept) return;
-  const double now = VirtualSeconds();
   bool glowShown = false;
   for (int i = 0; i < internal::kPixelCount; ++i) {
     const uint8_t lit = screen.pixels[i];
@@ -173,11 +192,33 @@ void PresentFrame() {
       glowShown = true;
     } else {
       composed[i] = 0;
-      screen.glow[i] = 0;
+      if (forget) screen.glow[i] = 0;
     }
   }
+  return glowShown;
+}
+
+}  // namespace
+
+void ShowFrame() {
+  const auto& screen = internal::screen;
+  if (!screen.modeSelected || !internal::pixelsKept) return;
+  const double now = VirtualSeconds();
+  Compose(now, false);
   backend::Present(composed, screen.palette, now);
-  if (observer) observer(composed, screen.palette, now);
+}
+
+void PresentFrame() {
+  auto& screen = internal::screen;
+  if (!screen.modeSelected || !internal::pixelsKept) return;
+  const double now = VirtualSeconds();
+  // An unseen replay keeps the frame schedule's times and composes nothing. The glow that runs
+  // out is forgotten at a later present instead, which shows the same; only whether this frame
+  // showed a glow is not known, and it is taken as not (the steps of a replay never wait for a
+  // key, where that counts).
+  const bool glowShown = internal::unseenReplay ? false : Compose(now, true);
+  if (!internal::unseenReplay) backend::Present(composed, screen.palette, now);
+  if (observer && !internal::unseenReplay) observer(composed, screen.palette, now);
   ++state.framesPresented;
   state.lastPresentSeconds = now;
   state.dirty = false;
@@ -211,16 +252,16 @@ void Tone(int frequencyHz, int periods) {
   ++state.activity;
   if (periods <= 0) return;
   if (!internal::pixelsKept) {
-    backend::Tone(frequencyHz, periods, VirtualSeconds());
+    if (!internal::unseenReplay) backend::Tone(frequencyHz, periods, VirtualSeconds());
     return;
   }
   PresentIfDrawn();
-  state.fastForward = backend::FastForward();
+  state.fastForward = FastForwardHeld();
   const int sounded = state.fastForward ? 1 : periods;
   // Fast-forward is silent: its shortened tones keep the clock's pace but are not scheduled.
   const double now = VirtualSeconds();
   if (!state.fastForward) tone_schedule::Add(frequencyHz, sounded, now);
-  backend::Tone(frequencyHz, sounded, now);
+  if (!internal::unseenReplay) backend::Tone(frequencyHz, sounded, now);
   state.tonePeriods += sounded;
   if (mode == Mode::kModel) {
     PassFrameTimes();
@@ -248,7 +289,7 @@ void BeforeKeyWait() {
     internal::ClearPhosphor();
     PresentFrame();
   }
-  state.fastForward = backend::FastForward();
+  state.fastForward = FastForwardHeld();
 }
 
 }  // namespace platform::pacing

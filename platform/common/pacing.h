@@ -87,4 +87,15 @@ uint64_t ActivityCount();
 // Puts the clock and the frame count back to 0.
 void ResetClock();
 
+// Keeps a copy of the clock, the frame schedule and the counters, and puts it back.
+void SaveClock();
+void RestoreClock();
+
+// Fast-forward is let go (an unseen replay starts: it never holds it).
+void ReleaseFastForward();
+
+// Shows the screen as the next frame would compose it, without counting it as a presented
+// frame: nothing of the pacing model's state changes and the frame observer is not called.
+void ShowFrame();
+
 }  // namespace platform::pacing

@@ -13,6 +13,7 @@ constexpr uint64_t kIncrement = 0xDA3E39CB94B95BDBULL;  // odd
 constexpr uint64_t kMultiplier = 6364136223846793005ULL;
 
 uint64_t state = kSeed;
+uint64_t savedState = kSeed;
 
 // The output of the state before a step: its high bits, permuted by a rotation.
 uint32_t Output(uint64_t old) {
@@ -37,6 +38,12 @@ float RealOf(uint32_t bits) {
 
 void internal::ResetRandomSource() {
   state = kSeed;
+}
+void internal::SaveRandomSource() {
+  savedState = state;
+}
+void internal::RestoreRandomSource() {
+  state = savedState;
 }
 
 float RandomReal() {

@@ -49,6 +49,7 @@ void PlatformStartRun() {
   internal::ResetKeyboard();
   pacing::ResetClock();
   tone_schedule::Reset();
+  internal::ResetReplay();
   run = RunState{};
 }
 
@@ -63,6 +64,11 @@ void SetQuitHandler(QuitHandler handler) {
 void ReportFatal(std::string_view message, std::string_view cause) {
   run.fatalMessage = std::string(message);
   run.fatalCause = std::string(cause);
+  // A stop met in an unseen replay is where the move in it lands.
+  if (internal::unseenReplay) {
+    EndUnseenReplay();
+    ReplayMoved(false);
+  }
 }
 
 void TerminalNote(std::string_view line) {

@@ -15,6 +15,25 @@ void ResetTextCells();
 void ResetRandomSource();
 void ResetKeyboard();
 
+// Each part's copy for SaveRunState and RestoreRunState (platform/common/replay.cpp).
+void SaveScreen();
+void RestoreScreen();
+void SaveTextCells();
+void RestoreTextCells();
+void SaveRandomSource();
+void RestoreRandomSource();
+void SaveKeyboard();
+void RestoreKeyboard();
+
+// Set between BeginUnseenReplay and EndUnseenReplay: nothing reaches the backend.
+inline bool unseenReplay = false;
+// The first poll that only waits ends a replay (platform/common/replay.cpp).
+void ReplayKeyWait();
+// Requests recorded and not taken yet.
+int SeekRequestsPending();
+// Forgets the kept state, the requests and the step (the start of a run).
+void ResetReplay();
+
 // The handler installed by SetQuitHandler in this run, or nullptr.
 QuitHandler InstalledQuitHandler();
 

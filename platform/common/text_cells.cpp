@@ -20,6 +20,7 @@ struct TextState {
   int colour = 15;
 };
 TextState text;
+TextState savedText;
 
 // Moves every text row up by one and blanks the last.
 void ScrollUp() {
@@ -105,6 +106,12 @@ void MoveCursorOver(std::size_t count) {
 
 void internal::ResetTextCells() {
   text = TextState{};
+}
+void internal::SaveTextCells() {
+  savedText = text;
+}
+void internal::RestoreTextCells() {
+  text = savedText;
 }
 
 void TextSetColour(int colour) {

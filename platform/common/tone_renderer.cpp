@@ -137,6 +137,14 @@ bool RendererIdle(const ToneRenderer& r) {
   return !r.active && r.pending.empty();
 }
 
+void RendererFlush(ToneRenderer& r) {
+  r.pending.clear();
+  r.placed = false;
+  r.active = false;
+  r.mapped = false;
+  r.haveLast = false;
+}
+
 void RendererRestart(ToneRenderer& r) {
   const ClockAnchor anchor = r.anchor;
   const int64_t moves = r.anchorMoves;

@@ -121,6 +121,9 @@ void RendererFollowClock(ToneRenderer& r, const ClockAnchor& anchor);
 void RendererFill(ToneRenderer& r, int16_t* out, int64_t count, double wallNow);
 // Nothing is being played or waits to be.
 bool RendererIdle(const ToneRenderer& r);
+// A move in a replay: the entry being played stops at once and those not yet played are dropped;
+// the line is drawn again from the clock at the next entry. The stream goes on.
+void RendererFlush(ToneRenderer& r);
 // A fresh stream (a device opened again): the line is drawn again from the clock at the next
 // entry. The clock's anchor and the wave are kept; entries not yet played are dropped.
 void RendererRestart(ToneRenderer& r);

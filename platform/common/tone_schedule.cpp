@@ -28,6 +28,8 @@ struct State {
   double endSeconds = -1.0;  // the clock where the last entry ends, as the pacing model has it
 };
 State state;
+int64_t savedEndTicks = 0;
+double savedEndSeconds = -1.0;
 
 }  // namespace
 
@@ -69,6 +71,21 @@ int64_t EndTicks() {
 
 void Reset() {
   state = State{};
+}
+
+void DropPending() {
+  state.first = Place(state.first + state.count);
+  state.count = 0;
+}
+
+void SaveEnd() {
+  savedEndTicks = state.endTicks;
+  savedEndSeconds = state.endSeconds;
+}
+
+void RestoreEnd() {
+  state.endTicks = savedEndTicks;
+  state.endSeconds = savedEndSeconds;
 }
 
 }  // namespace platform::tone_schedule

@@ -57,4 +57,11 @@ int64_t EndTicks();
 // Forgets every entry: called when a run starts.
 void Reset();
 
+// Forgets the entries not taken yet, keeping where the last one ends (a move in a replay drops
+// what lies ahead of it).
+void DropPending();
+// Keeps a copy of where the last entry ends, and puts it back (with SaveRunState).
+void SaveEnd();
+void RestoreEnd();
+
 }  // namespace platform::tone_schedule

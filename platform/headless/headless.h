@@ -38,6 +38,12 @@ int KeysDelivered();
 // script has run out at such a wait (before the run ends). A setting; empty to remove.
 void SetKeyWaitObserver(std::function<void()> observer);
 
+// Called at every wait of a replay held paused (platform::ReplayIdle): a test asks for its moves
+// here (platform::RequestSeek). When it asks for nothing, or none is set, the key script's next
+// token is taken when it is a move; else the replay is asked to go on, so that a headless run
+// never stays paused. A setting; empty to remove.
+void SetIdleObserver(std::function<void()> observer);
+
 // ---------------------------------------------------------------------------------------------
 // Tones: every tone and silence as the backend sounded it (frequency 0 for a silence), with the
 // pacing clock at its start. While fast-forward is held every tone lasts one period.

@@ -3,10 +3,16 @@
 
 #include "platform/backend.h"
 #include "platform/common/key_script.h"
+#include "platform/common/run_state.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_state.h"
 
 namespace platform {
+namespace {
+
+std::function<void()> idleObserver;
+
+}  // namespace
 
 void headless::internal::ResetKeys() {
   keyscript::Reset();
@@ -27,6 +33,16 @@ void headless::SetKeyWaitObserver(std::function<void()> observer) {
 
 KeyPress backend::PollKey(bool onlyWaiting) {
   return keyscript::Poll(onlyWaiting);
+}
+
+void headless::SetIdleObserver(std::function<void()> observer) {
+  idleObserver = std::move(observer);
+}
+
+void backend::Idle() {
+  if (idleObserver) idleObserver();
+  if (internal::SeekRequestsPending() == 0) keyscript::TakeMove();
+  if (internal::SeekRequestsPending() == 0) RequestSeek(SeekRequest{SeekKind::kPause, 0});
 }
 
 bool backend::FastForward() {

@@ -55,6 +55,8 @@ void backend::WaitUntil(double virtualSeconds) {
   }
 }
 
+void backend::Seeked(double) {}
+
 void backend::Exit(int status) {
   throw headless::RunEnded{status};
 }

@@ -55,6 +55,7 @@ void ModeSelected() {
 
 void Present(const uint8_t* attributes, const int32_t* palette, double /*virtualSeconds*/) {
   sdl::EventsService();
+  sdl::EventsShowTitle();
   sdl::WindowShow(attributes, palette);
 }
 
@@ -76,6 +77,8 @@ void WaitUntil(double virtualSeconds) {
 
 KeyPress PollKey(bool onlyWaiting) {
   if (!sdl::WindowIsOpen()) return sdl::EventsTerminalKey(onlyWaiting);
+  // A wait for a key has ended the replay's steps: the title drops the step.
+  if (onlyWaiting) sdl::EventsShowTitle();
   // While paused the keys wait in the queue, and a poll waits on the events like a key wait.
   while (sdl::ClockPaused()) {
     sdl::WindowFlush();
@@ -110,6 +113,21 @@ void Tone(int /*frequencyHz*/, int /*periods*/, double virtualSeconds) {
 
 bool FastForward() {
   return sdl::EventsFastForwardHeld();
+}
+
+void Seeked(double virtualSeconds) {
+  sdl::ToneFlush();
+  sdl::ClockJump(virtualSeconds);
+}
+
+void Idle() {
+  sdl::EventsShowTitle();
+  if (!sdl::WindowIsOpen()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kWaitingPoll_ms));
+    return;
+  }
+  sdl::WindowFlush();
+  sdl::EventsWait(kWaitingPoll_ms);
 }
 
 void Exit(int status) {

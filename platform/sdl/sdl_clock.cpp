@@ -108,6 +108,15 @@ Speed ClockSpeed() {
   return state.speed;
 }
 
+void ClockJump(double virtualSeconds) {
+  state.latestAsked = virtualSeconds;
+  if (state.paused) {
+    state.anchor.virtualSeconds = virtualSeconds;
+    return;
+  }
+  MoveAnchor(virtualSeconds, true);
+}
+
 void ClockSetPaused(bool paused) {
   if (paused == state.paused) return;
   if (paused) {

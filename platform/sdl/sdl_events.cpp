@@ -1,6 +1,8 @@
 // The event pump: keys into a small queue, and the player's controls that the viewer never sees:
 // Tab held for fast-forward, F5 to F8 for the speeds 1/2x, 1x, 2x and 4x, Pause or F9 to pause
-// and go on, F11 and Alt+Enter for fullscreen. The window title shows the speed and the pause.
+// and go on, F11 and Alt+Enter for fullscreen; while a replay runs, the moves in it: Left and
+// Right a step back and forward (with Shift ten), Home and End its first and last step, Space
+// pause and go on. The window title shows the speed, the pause and the step of the replay.
 // The requests to end the run (window closed, SIGINT, SIGTERM) are acted on at the next poll,
 // present or wait by calling the viewer's quit handler.
 #include <SDL.h>
@@ -31,7 +33,8 @@ extern "C" void OnTerminationSignal(int) {
   signalRequested = 1;
 }
 
-// "ZEM", or "ZEM (2x, paused)" and the like when the pace is not the normal one.
+// "ZEM", or "ZEM (2x, paused)" and the like when the pace is not the normal one; during a replay
+// its step follows: "ZEM (2x) - step 142", with " of 2000" once a move has found the last.
 void ShowPaceInTitle() {
   std::string pace;
   switch (ClockSpeed()) {
@@ -51,8 +54,13 @@ void ShowPaceInTitle() {
     pace += (pace.empty() ? "" : ", ") + std::string(what);
   };
   if (fastForwardHeld) add("fast-forward");
-  if (ClockPaused()) add("paused");
-  WindowSetTitle(pace.empty() ? "ZEM" : "ZEM (" + pace + ")");
+  if (ClockPaused() || ReplayPaused()) add("paused");
+  std::string title = pace.empty() ? "ZEM" : "ZEM (" + pace + ")";
+  if (ReplayStep() > 0) {
+    title += " - step " + std::to_string(ReplayStep());
+    if (ReplaySteps() > 0) title += " of " + std::to_string(ReplaySteps());
+  }
+  WindowSetTitle(title);
 }
 
 void SetFastForward(bool held) {
@@ -88,6 +96,32 @@ bool HandlePaceKey(SDL_Keycode key, bool repeat) {
     return true;
   }
   return false;
+}
+
+// The moves in a replay, taken only while one runs (the viewer reads none of these keys then);
+// true when `key` is one of them.
+bool HandleReplayKey(SDL_Keycode key, bool shift) {
+  if (ReplayStep() == 0) return false;
+  const int stride = shift ? 10 : 1;
+  switch (key) {
+    case SDLK_LEFT:
+      RequestSeek(SeekRequest{SeekKind::kBy, -stride});
+      return true;
+    case SDLK_RIGHT:
+      RequestSeek(SeekRequest{SeekKind::kBy, stride});
+      return true;
+    case SDLK_HOME:
+      RequestSeek(SeekRequest{SeekKind::kStart, 0});
+      return true;
+    case SDLK_END:
+      RequestSeek(SeekRequest{SeekKind::kEnd, 0});
+      return true;
+    case SDLK_SPACE:
+      RequestSeek(SeekRequest{SeekKind::kPause, 0});
+      return true;
+    default:
+      return false;
+  }
 }
 
 void QueueKey(KeyKind kind, int code) {
@@ -128,6 +162,7 @@ void HandleKeyDown(const SDL_KeyboardEvent& event) {
   const SDL_Keycode key = event.keysym.sym;
   const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
   if (HandlePaceKey(key, event.repeat != 0)) return;
+  if (HandleReplayKey(key, (event.keysym.mod & KMOD_SHIFT) != 0)) return;
   if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
     if (!event.repeat) WindowToggleFullscreen();
     return;
@@ -153,6 +188,7 @@ void HandleKeyDown(const SDL_KeyboardEvent& event) {
 void HandleText(const char* text) {
   for (const char* p = text; *p != '\0'; ++p) {
     const auto byte = static_cast<unsigned char>(*p);
+    if (byte == ' ' && ReplayStep() != 0) continue;  // Space pauses the replay
     if (byte >= 0x20 && byte <= 0x7E) QueueKey(KeyKind::kCharacter, byte);
   }
 }
@@ -261,6 +297,10 @@ KeyPress EventsTerminalKey(bool onlyWaiting) {
   // discarding typed keys ends), and a wait for a key ends as if Enter had been pressed.
   if (!onlyWaiting) return KeyPress{};
   return KeyPress{KeyKind::kCharacter, kKeyEnter};
+}
+
+void EventsShowTitle() {
+  ShowPaceInTitle();
 }
 
 bool EventsFastForwardHeld() {

@@ -36,6 +36,8 @@ double ClockNow();
 double ClockDue(double virtualSeconds);
 void ClockSetSpeed(Speed speed);
 Speed ClockSpeed();
+// The program's clock has been set to `virtualSeconds` (a move in a replay): it is due now.
+void ClockJump(double virtualSeconds);
 // A pause stops the picture where it stands; when it ends the picture goes on from there.
 void ClockSetPaused(bool paused);
 bool ClockPaused();
@@ -57,6 +59,8 @@ KeyPress EventsTakeKey();
 // before the graphics screen still ends); when `onlyWaiting`, blocks briefly for it.
 KeyPress EventsTerminalKey(bool onlyWaiting);
 bool EventsFastForwardHeld();
+// Shows the pace, and the step of a replay under way, in the window's title when they changed.
+void EventsShowTitle();
 
 // --- window (sdl_window.cpp) ---
 
@@ -83,6 +87,8 @@ void ToneOpen();
 bool ToneOpenAttempted();
 // Takes the new entries of the tone schedule for the audio callback (after every tone).
 void ToneTakeScheduled();
+// Stops the sound at once and drops every entry not yet played (a move in a replay).
+void ToneFlush();
 // The wall clock's anchor has moved (sdl_clock.cpp): later entries are placed by it.
 void ToneFollowClock(const ClockAnchor& anchor);
 // Called while the program waits for a key: closes a device that has had nothing to play for a

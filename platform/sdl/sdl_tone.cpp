@@ -107,6 +107,11 @@ void ToneTakeScheduled() {
   while (schedule::Take(entry)) RendererAdd(renderer, entry);
 }
 
+void ToneFlush() {
+  std::lock_guard<std::mutex> lock(mutex);
+  RendererFlush(renderer);
+}
+
 void ToneFollowClock(const ClockAnchor& anchor) {
   std::lock_guard<std::mutex> lock(mutex);
   RendererFollowClock(renderer, anchor);

@@ -96,7 +96,7 @@ void backend::ModeSelected() {}
 
 void backend::Present(const uint8_t* attributes, const int32_t* palette, double virtualSeconds) {
   if (settings.logging) {
-    zem_web_log_frame(FrameLogLine(attributes, palette, virtualSeconds).c_str());
+    zem_web_log_frame(FrameLogLine(attributes, palette, virtualSeconds, ReplayStep()).c_str());
   }
   web::ScreenShow(attributes, palette);
 }
@@ -146,6 +146,19 @@ void backend::Tone(int frequencyHz, int periods, double virtualSeconds) {
     zem_web_tone(static_cast<double>(entry.startTicks), static_cast<double>(entry.lengthTicks),
                  entry.frequencyHz);
   }
+}
+
+void backend::Seeked(double virtualSeconds) {
+  run.anchor = web::WallClockAnchor{Now(), virtualSeconds};
+  zem_web_seeked(static_cast<double>(tone_schedule::TicksAt(virtualSeconds)));
+}
+
+void backend::Idle() {
+  // A test's script makes its moves at the paused wait, as the headless backend does.
+  if (settings.scripted && !keyscript::TakeMove()) {
+    RequestSeek(SeekRequest{SeekKind::kPause, 0});
+  }
+  Yield(1000.0 / 60.0);
 }
 
 bool backend::FastForward() {

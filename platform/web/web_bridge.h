@@ -27,6 +27,9 @@ void zem_web_show(const uint8_t* rgba, int x, int y, int width, int height);
 // (exact in a double): the page renders it with Web Audio.
 void zem_web_tone(double startTicks, double lengthTicks, int frequencyHz);
 
+// The pacing clock has been set to `ticks` by a move in a replay: the page stops the sound and
+// drops every tone it holds that has not sounded yet.
+void zem_web_seeked(double ticks);
 // Test log lines (platform/common/frame_log.h), collected by the page when a test asked for them.
 void zem_web_log_frame(const char* line);
 void zem_web_log_tone(const char* line);

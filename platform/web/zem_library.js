@@ -2,7 +2,8 @@
 // page goes through Module.zemPage, which the page passes in when it creates the instance:
 //   takeKey(), fastForward(), show(imageData, x, y, w, h), tone(startTicks, lengthTicks, f),
 //   logFrame(line), logTone(line), ended(status, handedOff, message, cause, virtualSeconds),
-//   keyWaiter(wake or null), waiting(what, message, cause), stopped().
+//   keyWaiter(wake or null), waiting(what, message, cause), stopped(), and when it has one
+//   seeked(ticks).
 mergeInto(LibraryManager.library, {
   $zemYield__deps: ['$Asyncify'],
   $zemYield: {
@@ -71,6 +72,10 @@ mergeInto(LibraryManager.library, {
 
   zem_web_tone: function(startTicks, lengthTicks, frequencyHz) {
     Module.zemPage.tone(startTicks, lengthTicks, frequencyHz);
+  },
+
+  zem_web_seeked: function(ticks) {
+    if (Module.zemPage.seeked) Module.zemPage.seeked(ticks);
   },
 
   zem_web_log_frame: function(line) {

@@ -16,14 +16,17 @@ constexpr const char* kUsage =
 #ifdef ZEM_HAVE_VIDEO
     "                    [--video FILE [--scale N]]\n"
 #endif
-    "                    [--battle K] [--player N [--data DIR]]\n"
+    "                    [--battle K [--seek N]] [--player N [--data DIR]]\n"
     "\n"
     "Runs the viewer in the current directory on the headless backend.\n"
-    "  --keys SCRIPT      keys separated by blanks: UP DOWN LEFT RIGHT ENTER ESC TAB SPACE or one\n"
-    "                     printable character. A key goes to the viewer when it waits for one;\n"
-    "                     KEY@N is pressed at the Nth poll after the previous key. TAB holds\n"
-    "                     fast-forward until the next key. When the script runs out at a key\n"
-    "                     wait, the run ends as if the window were closed.\n"
+    "  --keys SCRIPT      keys separated by blanks: UP DOWN LEFT RIGHT S-LEFT S-RIGHT HOME END\n"
+    "                     ENTER ESC TAB SPACE or one printable character. A key goes to the\n"
+    "                     viewer when it waits for one; KEY@N is pressed at the Nth poll after\n"
+    "                     the previous key. TAB holds fast-forward until the next key. When the\n"
+    "                     script runs out at a key wait, the run ends as if the window were\n"
+    "                     closed. While a replay runs, SPACE@N pauses it and LEFT@N, RIGHT@N\n"
+    "                     (S-: ten steps), HOME@N and END@N move in it, as the window's keys;\n"
+    "                     while it is paused the next such keys are taken without @N.\n"
     "  --screenshots DIR  a PNG of the screen at every key wait and at the end (0001.png ...)\n"
     "  --frames DIR       every presented frame (frame-NNNNNN-tNNNNNNNms.png)\n"
     "  --tones FILE       every tone and silence, one per line: frequency (0: silence) periods\n"
@@ -40,9 +43,13 @@ constexpr const char* kUsage =
     "  --scale N          the video's pixels per screen pixel each way, 1 to 4 (default 2)\n"
 #endif
     "  --frame-log FILE   one line per presented frame: a hash of its attributes and palette,\n"
-    "                     and the pacing clock (the web page's test log has the same lines)\n"
+    "                     the pacing clock, and the step of the replay in which it was presented\n"
+    "                     (0 outside a replay's steps; the web page's test log has the same "
+    "lines)\n"
     "  --tone-log FILE    one line per tone or silence: frequency, periods, start on the clock\n"
     "  --battle K         press Down K-1 times and P before the key script: replays battle K\n"
+    "  --seek N           the replay starts at step N (the last step when the battle has fewer):\n"
+    "                     the steps before it are replayed unseen and unheard\n"
     "  --player N         first write the launcher's files: PATH.DAT naming the data directory\n"
     "                     and ZEMINIT.TMP for player N in it\n"
     "  --data DIR         the data directory for --player (default: the current directory)\n"
@@ -76,6 +83,7 @@ int main(int argc, char** argv) {
         option == "--keys" || option == "--screenshots" || option == "--frames" ||
         option == "--tones" || option == "--player" || option == "--data" || option == "--gif" ||
         option == "--battle" || option == "--frame-log" || option == "--tone-log" ||
+        option == "--seek" ||
         (kVideoBuilt &&
          (option == "--video" || option == "--scale" || option == "--lossless-video"));
     if (!known) return UsageError("unknown option " + std::string(option));
@@ -106,6 +114,9 @@ int main(int argc, char** argv) {
     } else if (option == "--battle") {
       if (!tools::ParseWholeNumber(value, battle) || battle < 1)
         return UsageError("--battle needs a number from 1");
+    } else if (option == "--seek") {
+      if (!tools::ParseWholeNumber(value, options.seekStep) || options.seekStep < 1)
+        return UsageError("--seek needs a step from 1");
     } else if (option == "--player") {
       int player = 0;
       if (!tools::ParseWholeNumber(value, player)) return UsageError("--player needs a number");
@@ -115,6 +126,7 @@ int main(int argc, char** argv) {
     }
   }
   if (options.dataDir && !options.player) return UsageError("--data needs --player");
+  if (options.seekStep > 0 && battle == 0) return UsageError("--seek needs --battle");
   if (battle > 0) {
     std::string picks;
     for (int k = 1; k < battle; ++k) picks += "DOWN ";

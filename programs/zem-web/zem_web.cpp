@@ -14,6 +14,7 @@
 #include "platform/common/key_script.h"
 #include "platform/common/tone_wave.h"
 #include "platform/web/web_backend.h"
+#include "tools/replay/replay_controller.h"
 #include "tools/zemkit/battle_checks.h"
 #include "viewer/battles/battle_file.h"
 #include "viewer/core/battle_fields.h"
@@ -159,5 +160,6 @@ int main() {
   if (!ready) std::fprintf(stderr, "ZEM: the game's files cannot be written\n");
   platform::PlatformStartRun();
   if (launch.scripted) platform::keyscript::Set(launch.keys);
+  replay::InstallController();
   zem::ZemMain();
 }

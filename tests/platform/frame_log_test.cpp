@@ -43,12 +43,12 @@ TEST(FrameLogTest, AnyPixelOrColourChangesTheHash) {
             platform::FrameHash(b.data(), palette.data()));
 }
 
-TEST(FrameLogTest, LinesHoldTheHashAndTheClock) {
+TEST(FrameLogTest, LinesHoldTheHashTheClockAndTheStep) {
   std::vector<uint8_t> frame(kPixels, 0);
   std::array<int32_t, 16> palette{};
-  const std::string line = platform::FrameLogLine(frame.data(), palette.data(), 1.5);
-  ASSERT_EQ(line.size(), 16u + 1u + 8u) << line;
-  EXPECT_EQ(line.substr(16), " 1.500000");
+  const std::string line = platform::FrameLogLine(frame.data(), palette.data(), 1.5, 142);
+  ASSERT_EQ(line.size(), 16u + 1u + 8u + 4u) << line;
+  EXPECT_EQ(line.substr(16), " 1.500000 142");
   EXPECT_EQ(platform::ToneLogLine(1760, 6, 0.25), "1760 6 0.250000");
   EXPECT_EQ(platform::ToneLogLine(0, 1, 2.0), "0 1 2.000000");
 }

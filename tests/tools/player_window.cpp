@@ -119,13 +119,26 @@ bool Player::Press(const std::string& key) {
   return end.exited && end.status == 0;
 }
 
-bool Player::WaitForTitle(const std::string& title, double bound_s) {
+bool Player::WaitForTitleWhere(const std::function<bool(const std::string&)>& matches,
+                               double bound_s) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(bound_s);
   while (std::chrono::steady_clock::now() < deadline) {
-    if (client_.Title(window_) == title) return true;
+    if (matches(client_.Title(window_))) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;
+}
+
+bool Player::WaitForTitle(const std::string& title, double bound_s) {
+  return WaitForTitleWhere(
+      [&title](const std::string& shown) {
+        return shown.substr(0, shown.find(" - step ")) == title;
+      },
+      bound_s);
+}
+
+bool Player::WaitForWholeTitle(const std::string& title, double bound_s) {
+  return WaitForTitleWhere([&title](const std::string& shown) { return shown == title; }, bound_s);
 }
 
 ChildEnd Player::WaitForEnd(double bound_s) {

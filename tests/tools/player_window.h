@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,12 +67,15 @@ class Player {
   bool WaitForChange(const Frame& frame, double bound_s = 20.0);
   // Presses a key (X key name, or a combination such as "alt+Return") in the window.
   bool Press(const std::string& key);
-  // Waits until the window's title is `title`.
+  // Waits until the window's title, without the step of a replay (" - step N..."), is `title`.
   bool WaitForTitle(const std::string& title, double bound_s = 10.0);
+  // Waits until the window's title is exactly `title`.
+  bool WaitForWholeTitle(const std::string& title, double bound_s = 10.0);
 
   ChildEnd WaitForEnd(double bound_s = 20.0);
 
  private:
+  bool WaitForTitleWhere(const std::function<bool(const std::string&)>& matches, double bound_s);
   // The window's pixels; a window that has gone is looked up again by its title.
   bool Capture(WindowPixels& pixels);
 

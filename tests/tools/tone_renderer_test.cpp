@@ -85,6 +85,8 @@ class Device {
   }
   double wall() const { return wall_; }
   const std::vector<int16_t>& samples() const { return samples_; }
+  // A move in a replay: the sound stops and what was handed over is dropped.
+  void Flush() { platform::RendererFlush(renderer_); }
 
  private:
   double Due(const schedule::Entry& e) const {
@@ -150,6 +152,27 @@ TEST(ToneRenderer, ANoteHandedOverLateIsPlayedWholeAtOnce) {
   ASSERT_EQ(sounding.size(), 1u);
   EXPECT_NEAR(sounding[0].length, 20 * kPeriodSamples, 1);
   EXPECT_EQ(sounding[0].start, Samples(handedOver));  // the first sample of that buffer
+}
+
+TEST(ToneRenderer, AMoveInAReplayStopsTheNoteAtOnceAndTheNextIsPlacedByTheNewClock) {
+  Device device;
+  std::vector<schedule::Entry> entries = {
+      {std::llround(1.0 * kTicksPerSecond), 100 * kTicksPerPeriod, 440}};
+  device.RunUntil(1.1, entries);
+  // Back to virtual 0.5 at wall 1.1: a note of 6 periods at 0.6 comes after.
+  const double moved = device.wall();
+  device.Flush();
+  device.Anchor(moved, 0.5, {1, 1}, true);
+  std::vector<schedule::Entry> after = {
+      {std::llround(0.6 * kTicksPerSecond), 6 * kTicksPerPeriod, 880}};
+  device.RunUntil(2.0, after);
+  const std::vector<SampleRun> sounding = device.Sounding();
+  ASSERT_EQ(sounding.size(), 2u);
+  // The long note ends with the samples already written when the move came.
+  EXPECT_LE(sounding[0].start + sounding[0].length, Samples(moved));
+  EXPECT_LT(sounding[0].length, 100 * kPeriodSamples);
+  EXPECT_NEAR(sounding[1].length, 6 * kPeriodSamples, 1);
+  EXPECT_NEAR(sounding[1].start, Samples(moved + 0.1 + sdl::kSoundLatencySeconds), 2);
 }
 
 TEST(ToneRenderer, APauseInsideAStringCutsItAtANoteAndTheRestComesWholeAfterIt) {

@@ -20,6 +20,7 @@
 #include "platform/common/tone_schedule.h"
 #include "tools/headless/video_recorder.h"
 #endif
+#include "tools/replay/replay_controller.h"
 #include "viewer/startup/startup.h"
 
 namespace runner {
@@ -65,6 +66,7 @@ struct SettingsScope {
     headless::SetKeyWaitObserver({});
     headless::SetToneObserver({});
     headless::SetVirtualTimeLimit(0);
+    replay::SetStartStep(0);
     pacing::SetFrameObserver({});
     pacing::SetMode(mode);
   }
@@ -140,6 +142,8 @@ HeadlessResult RunHeadless(const HeadlessOptions& options) {
   }
 
   SettingsScope settings;
+  replay::InstallController();
+  replay::SetStartStep(options.seekStep);
   pacing::SetMode(options.pacing);
   headless::SetVirtualTimeLimit(options.maxVirtualSeconds);
   const auto screenshot = [&] {
@@ -202,7 +206,9 @@ HeadlessResult RunHeadless(const HeadlessOptions& options) {
       }
 #endif
       if (options.onFrame) options.onFrame(attributes, palette, t);
-      if (!frameLogPath.empty()) frameLog.push_back(platform::FrameLogLine(attributes, palette, t));
+      if (!frameLogPath.empty()) {
+        frameLog.push_back(platform::FrameLogLine(attributes, palette, t, platform::ReplayStep()));
+      }
       if (framesDir.empty()) return;
       ++frameNumber;
       const auto ms = static_cast<long long>(std::floor(t * 1000.0));

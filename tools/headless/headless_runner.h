@@ -44,6 +44,9 @@ struct HeadlessOptions {
   std::string directory;  // the directory the viewer runs in; empty: the current one
   platform::pacing::Mode pacing = platform::pacing::Mode::kModel;
   double maxVirtualSeconds = 0;  // > 0: end the run when the pacing clock passes it
+  // Every replay of the run starts at this step (the replay controller moves there at its first
+  // step); 1 or less: at its start.
+  int seekStep = 0;
 };
 
 // Status of a run the runner could not start or record (bad key script, unwritable output).

@@ -8,7 +8,7 @@
 
 #include "platform/common/run_state.h"
 #include "platform/headless/headless.h"
-#include "tools/report/run_snapshot.h"
+#include "tools/replay/run_snapshot.h"
 
 namespace report {
 namespace {
@@ -17,9 +17,9 @@ void (*progressObserver)(int) = nullptr;
 
 // Replays one start from the snapshot; after a fatal error, whose run has ended, a new run is
 // started and the snapshot put back into it, so that the next start finds what this one found.
-BattleSummary ReplayFrom(const RunSnapshot& snapshot, zem::BattleRecordFields record, int battle,
-                         int player, bool pixels) {
-  RestoreRunSnapshot(snapshot);
+BattleSummary ReplayFrom(const replay::RunSnapshot& snapshot, zem::BattleRecordFields record,
+                         int battle, int player, bool pixels) {
+  replay::RestoreRunSnapshot(snapshot);
   BattleSummary summary = ReplayBattle(record, battle, false);
   if (!summary.fatal.empty()) {
     try {
@@ -61,7 +61,7 @@ BattleOdds OddsOfBattle(const zem::BattleRecordFields& record, int battle, int p
                         bool pixels) {
   BattleOdds odds;
   odds.battle = battle;
-  const RunSnapshot before = TakeRunSnapshot();
+  const replay::RunSnapshot before = replay::TakeRunSnapshot();
   std::map<std::string, OddsOutcome> byOutcome;
   std::vector<int> steps;
   for (int seed = 0; seed < kWalkStarts; ++seed) {
@@ -109,7 +109,7 @@ BattleOdds OddsOfBattle(const zem::BattleRecordFields& record, int battle, int p
                    });
 
   // The battle's own replay last, so that the run goes on from where it leaves it.
-  RestoreRunSnapshot(before);
+  replay::RestoreRunSnapshot(before);
   const std::size_t notesBefore = platform::internal::TerminalNotes().size();
   odds.own = ReplayBattle(record, battle, false);
   const std::vector<std::string>& notes = platform::internal::TerminalNotes();

@@ -21,7 +21,11 @@ void DrawShields();
 
 // Called at the start of every step of RunCombat's loop, before the step runs, with the number
 // the step is about to take (1 for the first); the state it finds is the one the previous step
-// (or the set-up) left. Null unless a tool watches the steps; it must not change the state.
+// (or the set-up) left. Null unless a tool watches the steps or a replay controller moves in
+// them (tools/replay). A watcher must not change the state. The controller may: it may put back
+// the state it kept at step 1 and run steps with RunCombatStep inside the call, as long as it
+// returns with the state as it stood at the start of some step that the battle goes on to (the
+// loop then runs that step); the observer it found there it calls on.
 using StepStartObserver = void (*)(i16 step);
 extern StepStartObserver stepStartObserver;
 

@@ -3,8 +3,9 @@
 // music state, the palette tables, the text style, the font) and what the platform holds of it
 // (the palette's colours, the text cursor and colour, the drawing pen). Taken before a battle's
 // replay and put back before another replay of it, so that each replay starts as the first did.
-// The free-running cosmetic source is not part of it: it runs on, and it changes no figure of a
-// battle (only colour flashes and particles).
+// The free-running cosmetic source and the screen's pixels are not part of it (the report's
+// replays keep no pixels and the source changes no figure of a battle); the replay controller
+// keeps them with platform::SaveRunState.
 #pragma once
 
 #include <array>
@@ -14,7 +15,7 @@
 #include "platform/platform.h"
 #include "viewer/core/state.h"
 
-namespace report {
+namespace replay {
 
 struct RunSnapshot {
   std::string dataPath;
@@ -50,4 +51,4 @@ RunSnapshot TakeRunSnapshot();
 // fatal error ended it).
 void RestoreRunSnapshot(const RunSnapshot& snapshot);
 
-}  // namespace report
+}  // namespace replay

@@ -1,8 +1,8 @@
-#include "tools/report/run_snapshot.h"
+#include "tools/replay/run_snapshot.h"
 
 #include "viewer/combat/combat.h"
 
-namespace report {
+namespace replay {
 namespace {
 
 // The viewer's globals and the snapshot's fields, in one list for both directions.
@@ -71,4 +71,4 @@ void RestoreRunSnapshot(const RunSnapshot& s) {
   platform::SetCurrentPoint(s.pen);
 }
 
-}  // namespace report
+}  // namespace replay
