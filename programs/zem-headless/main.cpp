@@ -79,13 +79,12 @@ int main(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     }
-    const bool known =
-        option == "--keys" || option == "--screenshots" || option == "--frames" ||
-        option == "--tones" || option == "--player" || option == "--data" || option == "--gif" ||
-        option == "--battle" || option == "--frame-log" || option == "--tone-log" ||
-        option == "--seek" ||
-        (kVideoBuilt &&
-         (option == "--video" || option == "--scale" || option == "--lossless-video"));
+    const bool known = option == "--keys" || option == "--screenshots" || option == "--frames" ||
+                       option == "--tones" || option == "--player" || option == "--data" ||
+                       option == "--gif" || option == "--battle" || option == "--frame-log" ||
+                       option == "--tone-log" || option == "--seek" ||
+                       (kVideoBuilt && (option == "--video" || option == "--scale" ||
+                                        option == "--lossless-video"));
     if (!known) return UsageError("unknown option " + std::string(option));
     if (i + 1 >= argc) return UsageError(std::string(option) + " needs a value");
     const char* value = argv[++i];

@@ -172,7 +172,7 @@ TEST(ToneRenderer, AMoveInAReplayStopsTheNoteAtOnceAndTheNextIsPlacedByTheNewClo
   EXPECT_LE(sounding[0].start + sounding[0].length, Samples(moved));
   EXPECT_LT(sounding[0].length, 100 * kPeriodSamples);
   EXPECT_NEAR(sounding[1].length, 6 * kPeriodSamples, 1);
-  EXPECT_NEAR(sounding[1].start, Samples(moved + 0.1 + sdl::kSoundLatencySeconds), 2);
+  EXPECT_NEAR(sounding[1].start, Samples(moved + 0.1 + platform::kSoundLatencySeconds), 2);
 }
 
 TEST(ToneRenderer, APauseInsideAStringCutsItAtANoteAndTheRestComesWholeAfterIt) {
