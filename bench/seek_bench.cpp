@@ -10,6 +10,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "platform/replay.h"
 #include "tools/headless/headless_runner.h"
 #include "tools/replay/replay_controller.h"
 #include "viewer/combat/combat.h"

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "platform/replay.h"
 
 namespace platform::backend {
 

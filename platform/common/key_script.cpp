@@ -8,6 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/common/run_state.h"
+#include "platform/replay.h"
 
 namespace platform::keyscript {
 namespace {

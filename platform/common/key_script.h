@@ -29,6 +29,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "platform/replay.h"
 
 namespace platform::keyscript {
 

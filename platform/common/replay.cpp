@@ -1,5 +1,7 @@
 // Moving in a replay: the run's state kept and put back, the unseen replay, the requests the
 // backends record for the controller, and the step the controller says is under way.
+#include "platform/replay.h"
+
 #include <array>
 
 #include "platform/backend.h"

@@ -6,6 +6,7 @@
 #include "platform/common/run_state.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_state.h"
+#include "platform/replay.h"
 
 namespace platform {
 namespace {

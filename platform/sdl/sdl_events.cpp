@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/replay.h"
 #include "platform/sdl/sdl_internal.h"
 
 namespace platform::sdl {

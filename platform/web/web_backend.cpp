@@ -14,6 +14,7 @@
 #include "platform/common/pacing.h"
 #include "platform/common/run_state.h"
 #include "platform/common/tone_schedule.h"
+#include "platform/replay.h"
 #include "platform/web/web_bridge.h"
 #include "platform/web/web_clock.h"
 

@@ -19,6 +19,7 @@
 #include "platform/common/pacing.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "platform/replay.h"
 #include "tests/support/fixtures.h"
 #include "tools/headless/headless_runner.h"
 #include "viewer/combat/combat.h"

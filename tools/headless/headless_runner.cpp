@@ -15,6 +15,7 @@
 #include "platform/common/frame_log.h"
 #include "platform/common/run_state.h"
 #include "platform/platform.h"
+#include "platform/replay.h"
 #include "tools/headless/gif_recorder.h"
 #ifdef ZEM_HAVE_VIDEO
 #include "platform/common/tone_schedule.h"

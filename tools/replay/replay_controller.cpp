@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "platform/platform.h"
+#include "platform/replay.h"
 #include "tools/replay/run_snapshot.h"
 #include "viewer/combat/combat.h"
 

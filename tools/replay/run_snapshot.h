@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/replay.h"
 #include "viewer/core/state.h"
 
 namespace replay {
