@@ -378,7 +378,7 @@ TEST_F(DrawingMacroTest, EachLiteralFigureRunsAsItsTextDoes) {
       const auto read = run(macro->text());
       EXPECT_TRUE(compiled == read);
       const auto drawing = std::count_if(macro->moves().begin(), macro->moves().end(),
-                                         [](const DrawingMove& move) { return move.draw(); });
+                                         [](const DrawingMove& move) { return move.draw; });
       EXPECT_EQ(std::get<1>(compiled), static_cast<uint64_t>(drawing)) << "a line for each move";
     }
   }

@@ -13,10 +13,10 @@ int Bounded(int coordinate) {
 
 // One move from the pen. Expanded where the moves are run: most figures are three short lines,
 // and a call for each move costs as much as the move.
-[[gnu::always_inline]] inline void Run(const DrawingMove move, platform::Point& pen) {
-  const platform::Point to{Bounded(pen.x + move.dx()), Bounded(pen.y + move.dy())};
-  if (move.draw()) platform::Line(pen.x, pen.y, to.x, to.y, move.colour());
-  if (move.follow()) pen = to;
+[[gnu::always_inline]] inline void Run(const DrawingMove& move, platform::Point& pen) {
+  const platform::Point to{Bounded(pen.x + move.dx), Bounded(pen.y + move.dy)};
+  if (move.draw) platform::Line(pen.x, pen.y, to.x, to.y, move.colour);
+  if (move.follow) pen = to;
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -15,29 +14,13 @@
 namespace zem {
 
 // One move of the pen: its displacement, the colour of its line, whether it draws the line and
-// whether the pen moves to the new point. Packed in one word, so that running a move reads it
-// at once: each displacement in 24 bits (a move is at most 99999 pixels long each way), the
-// colour and the two flags below them.
-class DrawingMove {
- public:
-  constexpr DrawingMove() = default;
-  constexpr DrawingMove(int dx, int dy, int colour, bool draw, bool follow)
-      : word_(Field(dx) << 40 | (Field(dy) & kDisplacementBits) << 16 |
-              static_cast<uint64_t>(colour & 15) << 2 | (draw ? 2U : 0U) | (follow ? 1U : 0U)) {}
-
-  constexpr int dx() const { return static_cast<int>(static_cast<int64_t>(word_) >> 40); }
-  constexpr int dy() const { return static_cast<int>(static_cast<int64_t>(word_ << 24) >> 40); }
-  constexpr int colour() const { return static_cast<int>((word_ >> 2) & 15); }
-  constexpr bool draw() const { return (word_ & 2) != 0; }
-  constexpr bool follow() const { return (word_ & 1) != 0; }
-
- private:
-  static constexpr uint64_t kDisplacementBits = (uint64_t{1} << 24) - 1;
-  static constexpr uint64_t Field(int value) {
-    return static_cast<uint64_t>(static_cast<int64_t>(value));
-  }
-
-  uint64_t word_ = 0;
+// whether the pen moves to the new point.
+struct DrawingMove {
+  int dx = 0;
+  int dy = 0;
+  int colour = 15;
+  bool draw = true;
+  bool follow = true;
 };
 
 // Reads the text and hands each move, in order, to `take`. Anything that is not part of the
