@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -35,6 +36,10 @@ std::set<std::string, std::less<>> keptNames;
 // its listing, which reads the directory afresh, instead of opening the directory again.
 DIR* scratchListing = nullptr;
 DIR* dataListing = nullptr;
+// Told of every name that appears in either directory (created or moved in): a look for stray
+// files lists the directories only when a name has appeared since the last look, which in most
+// runs none has. -1 when the system cannot tell, and every look lists them.
+int appearedNames = -1;
 
 void RemoveScratch() {
   std::error_code ignored;
@@ -62,6 +67,28 @@ void WriteFixtures() {
   Keep("TORPSPEC.DAT", kit::EncodeTorpedoSpecs(SampleWeaponSpecs("Torpedo")));
   Keep("TECH.MOF", kit::EncodeGlyphFont(SampleGlyphs()));
   Keep("RESOURCE.PLN", kit::EncodePictureArchive(SamplePictures(151)));
+}
+
+void WatchForNewNames() {
+  appearedNames = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (appearedNames < 0) return;
+  for (const char* dir : {".", "data"}) {
+    if (inotify_add_watch(appearedNames, dir, IN_CREATE | IN_MOVED_TO) < 0) {
+      close(appearedNames);
+      appearedNames = -1;
+      return;
+    }
+  }
+}
+
+// Whether a name may have appeared since the last call: the pending notices are taken, and an
+// overflow of them is a notice too.
+bool NamesAppeared() {
+  if (appearedNames < 0) return true;
+  alignas(inotify_event) char notices[4096];
+  bool any = false;
+  while (read(appearedNames, notices, sizeof notices) > 0) any = true;
+  return any;
 }
 
 void RemoveStrayIn(DIR* listing, const std::string& dir) {
@@ -102,6 +129,7 @@ ScratchScope::ScratchScope() {
     if (scratchListing == nullptr || dataListing == nullptr) {
       throw std::runtime_error("cannot list " + scratch);
     }
+    WatchForNewNames();
   } else if (chdir(scratch.c_str()) != 0) {
     throw std::runtime_error("cannot enter " + scratch);
   }
@@ -137,6 +165,7 @@ void WriteBytes(const std::string& name, std::string_view bytes) {
 }
 
 void RemoveStrayFiles() {
+  if (!NamesAppeared()) return;
   RemoveStrayIn(scratchListing, "");
   RemoveStrayIn(dataListing, "data/");
 }

@@ -38,7 +38,8 @@ void WriteBytes(const std::string& name, const uint8_t* data, std::size_t size);
 void WriteBytes(const std::string& name, std::string_view bytes);
 
 // Removes every file of the scratch directory and of data/ that is not one of the set, so that
-// files a run created (missing files are created empty) do not pile up.
+// files a run created (missing files are created empty) do not pile up. The directories are
+// listed only when a name has appeared in them since the last call.
 void RemoveStrayFiles();
 
 // Starts a viewer run on the headless backend with pacing off, an empty key script, and the

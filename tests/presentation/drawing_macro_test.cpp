@@ -4,9 +4,12 @@
 #include <array>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "platform/common/pacing.h"
 #include "platform/platform.h"
+#include "viewer/presentation/macro_literals.h"
 #include "viewer/presentation/macros.h"
 
 namespace zem {
@@ -300,8 +303,7 @@ TEST_F(DrawingMacroTest, SkippedCommandsLeaveTheRestIntact) {
 }
 
 // The pen is held within 16-bit coordinates at every move. A figure whose pen goes far from its
-// start, or one started far out, is held back just as a nearby one drawn on the screen is not;
-// each is run twice, the second time as a figure kept from the first.
+// start, or one started far out, is held back just as a nearby one drawn on the screen is not.
 TEST_F(DrawingMacroTest, APenHeldAtTheSixteenBitLimitsEndsWhereItsMovesTakeIt) {
   const FigureCase cases[] = {
       {"c5r10l10", 32760, 100, {}, 32757, 100},
@@ -314,16 +316,13 @@ TEST_F(DrawingMacroTest, APenHeldAtTheSixteenBitLimitsEndsWhereItsMovesTakeIt) {
       {"c6l4", 8, 479, {{8, 479, 4, 479, 6}}, 4, 479},
   };
   for (const FigureCase& c : cases) {
-    for (int run = 1; run <= 2; ++run) {
-      SCOPED_TRACE(testing::Message()
-                   << c.macro << " from " << c.x << "," << c.y << " run " << run);
-      ExpectFigure(c);
-    }
+    SCOPED_TRACE(testing::Message() << c.macro << " from " << c.x << "," << c.y);
+    ExpectFigure(c);
   }
 }
 
-// A figure is kept by where its text lies, and only while the text there is the same: a text
-// changed in any one byte, or cut shorter, at the same place is read afresh.
+// A text is read as it is run: one changed in any one byte, or cut shorter, at the same place
+// draws as its new text says.
 TEST_F(DrawingMacroTest, ATextChangedInPlaceIsReadAfresh) {
   std::array<char, 64> buffer{};
   for (int moves = 1; moves <= 31; ++moves) {
@@ -349,6 +348,38 @@ TEST_F(DrawingMacroTest, ATextChangedInPlaceIsReadAfresh) {
       StartAt(100, 100);
       RunDrawingMacro(std::string_view(buffer.data(), length - 2));
       ExpectPen(100 + moves - 1, 100);
+    }
+  }
+}
+
+// Each of the viewer's figures, run from the moves it was read into when it was compiled, makes
+// the same calls as its text read at run time: the same pixels, a line for each move that draws,
+// the same pixels stored, the pen left at the same point. From points on the screen, at its
+// edges and far off it, where the pen is held at the 16-bit limits.
+TEST_F(DrawingMacroTest, EachLiteralFigureRunsAsItsTextDoes) {
+  const platform::Point starts[] = {{120, 60},  {3, 470},     {636, 2},     {-20, 250},
+                                    {320, 490}, {32760, 100}, {-40000, 90}, {100, -32767}};
+  for (const DrawingMacro* macro : literals::kDrawingMacros) {
+    for (const platform::Point start : starts) {
+      SCOPED_TRACE(testing::Message() << macro->text() << " from " << start.x << "," << start.y);
+      const auto run = [&](auto&& figure) {
+        platform::ScreenClear(0);
+        StartAt(start.x, start.y);
+        const uint64_t calls = platform::pacing::ActivityCount();
+        const int64_t pixels = platform::pacing::PixelsWritten();
+        RunDrawingMacro(figure);
+        return std::tuple(
+            std::vector<uint8_t>(platform::Framebuffer(),
+                                 platform::Framebuffer() + kScreenWidth * kScreenHeight),
+            platform::pacing::ActivityCount() - calls, platform::pacing::PixelsWritten() - pixels,
+            platform::CurrentPoint().x, platform::CurrentPoint().y);
+      };
+      const auto compiled = run(*macro);
+      const auto read = run(macro->text());
+      EXPECT_TRUE(compiled == read);
+      const auto drawing = std::count_if(macro->moves().begin(), macro->moves().end(),
+                                         [](const DrawingMove& move) { return move.draw; });
+      EXPECT_EQ(std::get<1>(compiled), static_cast<uint64_t>(drawing)) << "a line for each move";
     }
   }
 }

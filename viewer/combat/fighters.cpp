@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <string_view>
 
 #include "platform/platform.h"
 #include "viewer/combat/hits.h"
@@ -35,7 +34,7 @@ int HeadingOf(const SideView& me, i16 state) {
 }
 
 // The fighter's shape points where it flies, in its side's colour (0 erases it).
-std::string_view FighterShape(int heading, int colour) {
+const DrawingMacro& FighterShape(int heading, int colour) {
   if (heading > 0) {
     return colour == 0    ? literals::kFighterRightwardEraser
            : colour == 11 ? literals::kFighterRightward11
@@ -47,21 +46,21 @@ std::string_view FighterShape(int heading, int colour) {
 }
 
 // Places the pen at a point and runs a macro from there.
-void MacroAt(int x, int y, std::string_view macro) {
+void MacroAt(int x, int y, const DrawingMacro& macro) {
   platform::SetPixel(x, y, 0);
   RunDrawingMacro(macro);
 }
 
 // The fighter flickers at one point of its launch path and leaves nothing behind: the eraser
 // runs the same lines from the same pen (the shape ends where it starts).
-void FlickerAt(int x, int y, std::string_view drawMacro) {
+void FlickerAt(int x, int y, const DrawingMacro& drawMacro) {
   MacroAt(x, y, drawMacro);
   RunDrawingMacro(literals::kFighterLeftwardEraser);
 }
 
 // From the carrier's centre line out to the slot's row behind it and in again: `out` is -1 for
 // the left side (the path bends out behind the ship) and +1 for the right side.
-void AnimateLaunch(int carrierX, int out, int row, std::string_view drawMacro) {
+void AnimateLaunch(int carrierX, int out, int row, const DrawingMacro& drawMacro) {
   const int sideX = carrierX + 10 * out;
   for (int x = carrierX; x != sideX + out; x += out) FlickerAt(x, 90, drawMacro);
   const int towards = row < 90 ? -1 : 1;

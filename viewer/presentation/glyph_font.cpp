@@ -13,10 +13,6 @@ namespace {
 constexpr int kFontBytes = kGlyphCount * kGlyphRows * 2;  // 3072
 constexpr int kSpaceWidth = 12;
 
-bool BitSet(uint16_t row, int column) {
-  return (static_cast<i32>(row) & bitMasks[column]) != 0;
-}
-
 // One pass over the rows. topRow keeps following the empty rows until the first non-zero one,
 // so it ends on the last empty row above the first set pixel (16 for an empty glyph).
 GlyphMetric MeasureGlyph(const std::array<uint16_t, kGlyphRows + 1>& rows) {
@@ -46,10 +42,13 @@ void DrawGlyphAt(int x, int y, int code, i16& width) {
   const GlyphMetric& metric = GlyphMetrics[g];
   width = metric.width;
   const int colour = textColour;
+  // The glyph's columns 1 to width, as bits 0 to width - 1 of a row.
+  const unsigned columns = (1U << metric.width) - 1U;
   for (int r = metric.topRow; r <= metric.bottomRow; ++r) {
-    const uint16_t row = glyphRows[g][r];
-    for (int j = 1; j <= width; ++j) {
-      if (BitSet(row, j)) platform::SetPixel(x + j, y + r, colour);
+    // Only the set bits are visited, leftmost column first: the lowest set bit is the next
+    // pixel, and clearing it leaves the ones to its right.
+    for (unsigned bits = glyphRows[g][r] & columns; bits != 0; bits &= bits - 1U) {
+      platform::SetPixel(x + 1 + std::countr_zero(bits), y + r, colour);
     }
   }
 }

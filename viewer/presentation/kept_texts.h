@@ -1,5 +1,5 @@
 // A small table of what was worked out from literal texts that are used over and over (the
-// drawing and music macro strings), so that a text is read once. An entry is found by where its
+// music macro strings), so that a text is read once. An entry is found by where its
 // text lies and confirmed by the text itself, in its text's home slot or the few after it, so
 // that two texts used in turn whose homes meet do not put each other out on every call.
 #pragma once

@@ -4,12 +4,15 @@
 #include <string_view>
 
 #include "viewer/core/state.h"
+#include "viewer/presentation/drawing_moves.h"
 #include "viewer/presentation/macro_check.h"
 #include "viewer/presentation/macro_literals.h"
 
 namespace zem {
 
-// Runs a drawing macro from the current point.
+// Runs a drawing macro from the current point: one of the viewer's figures, read when it was
+// compiled, or any text, read as it is run.
+void RunDrawingMacro(const DrawingMacro& macro);
 void RunDrawingMacro(std::string_view macro);
 // Plays a music macro; returns when its notes and silences have sounded.
 void PlayMusicMacro(std::string_view macro);

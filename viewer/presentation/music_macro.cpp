@@ -141,9 +141,12 @@ void ReadTune(std::string_view text, MusicState& state, Assigned& assigned, Take
 // when it was read. It is kept only when every note sounds under one state and the string leaves
 // that state, so setting the state once before the notes leaves it as the text would have it at
 // every note (a tone may end the run) and after the last.
+// A battle plays a few dozen tunes: the seven strings, from each file that plays them, each from
+// the octaves and articulations that the strings before it leave; a table smaller than that
+// puts them out of each other's slots and reads them again on most plays.
 constexpr std::size_t kLongestKeptText = 64;
 constexpr std::size_t kMostKeptNotes = 64;
-constexpr std::size_t kKeptTunes = 16;
+constexpr std::size_t kKeptTunes = 64;
 
 struct Tune : KeptText<kLongestKeptText> {
   Assigned assigned;
