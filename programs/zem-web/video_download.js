@@ -95,7 +95,7 @@ window.zemVideo = (function () {
     self.recording = true;
     endedRun = window.zemRun;
     if (link) link.hidden = true;
-    show('Recording, in real time: the battle plays at its normal pace.');
+    show('Recording\u2026');
   }
 
   function stop() {
@@ -128,7 +128,7 @@ window.zemVideo = (function () {
         }
         self.recording = false;
         mode = 'armed';
-        show('Armed: recording starts with the next replay, in real time.');
+        show('Armed: recording starts with the next replay.');
       }
     }
     lastWaiting = waiting;
@@ -148,7 +148,7 @@ window.zemVideo = (function () {
         start();
       } else {
         mode = 'armed';
-        show('Armed: recording starts with the next replay, in real time.');
+        show('Armed: recording starts with the next replay.');
       }
       const canvas = byId('screen');
       if (canvas) canvas.focus({ preventScroll: true });

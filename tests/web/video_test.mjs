@@ -131,7 +131,7 @@ await runSuite('video test', siteDir, async (server, browser) => {
                                                 tones: window.zemRun.tones.length }));
     await page.keyboard.press('p');
     await page.waitForFunction(() => window.zemVideo.recording, { polling: 20 });
-    assert.match(await page.$eval('#record-state', (e) => e.textContent), /real time/);
+    assert.match(await page.$eval('#record-state', (e) => e.textContent), /Recording/);
     await waitingFor(page, 'battle over', 120000);
     await page.waitForFunction(() => !document.getElementById('record-link').hidden,
                                { polling: 50, timeout: 20000 });
