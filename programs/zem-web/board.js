@@ -280,7 +280,7 @@ window.zemBoard = function (page) {
     if (step !== board.shownStep || now.paused !== board.shownPaused) {
       board.shownStep = step;
       board.shownPaused = now.paused;
-      const steps = now.steps || (board.steps ? board.steps.length : 0);
+      const steps = stepsOf(now);
       if (running) {
         where.textContent = 'step ' + step + ' of ' + steps + ' \u00b7 ' + clockText(now.seconds);
       } else {
@@ -304,10 +304,16 @@ window.zemBoard = function (page) {
     return module._zem_web_seek(kind, steps || 0) !== 0;
   }
 
+  // The battle's steps: the controller knows them once the replay has been to its end, the
+  // figures as soon as they came.
+  function stepsOf(now) {
+    return now.steps || (board.steps ? board.steps.length : 0);
+  }
+
   // The step under the pointer on the bar.
   function stepAt(event) {
     const box = bar.getBoundingClientRect();
-    const steps = replayOf().steps;
+    const steps = stepsOf(replayOf());
     const fraction = Math.min(Math.max((event.clientX - box.left) / box.width, 0), 1);
     return Math.max(1, Math.round(fraction * (steps - 1)) + 1);
   }
@@ -376,7 +382,8 @@ window.zemBoard = function (page) {
   }
 
   requestAnimationFrame(follow);
-  // For tests: the moves the page's controls make.
+  // For tests and the measuring script: the moves the page's controls make, and the program.
   window.zemBoardSeek = seek;
+  window.zemBoardModule = page.module;
   return { refresh, takeKey, seek, runStarted, kSeek };
 };

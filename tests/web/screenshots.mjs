@@ -79,11 +79,11 @@ try {
     await page.waitForFunction(() => window.zemStats.waitingFor === 'choice', { polling: 50 });
     await page.keyboard.press('p');
     await page.waitForFunction(() => window.zemBoardState.step > 0, { polling: 20 });
-    await page.evaluate(() => window.zemBoardSeek(2, 150));
-    await page.waitForFunction(() => window.zemBoardState.step >= 150 &&
-                                      window.zemSteps.state === 'done', { polling: 20 });
     await page.evaluate(() => window.zemBoardSeek(5, 0));
     await page.waitForFunction(() => window.zemBoardState.paused, { polling: 20 });
+    await page.evaluate(() => window.zemBoardSeek(2, 150));
+    await page.waitForFunction(() => window.zemBoardState.step === 150 &&
+                                      window.zemSteps.state === 'done', { polling: 20 });
     await new Promise((done) => setTimeout(done, 300));
     const path = join(outDir, 'board-' + name + '.png');
     if (name === 'desktop') {
