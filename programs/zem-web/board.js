@@ -33,7 +33,7 @@ window.zemBoard = function (page) {
 
   const board = { worker: null, asked: null, queued: null, nextId: 0, lastKey: null,
                   steps: null, dragging: null, shownStep: -1, shownPaused: null, pace: 1,
-                  startStep: 0 };
+                  startStep: 0, running: null, drawnMs: 0 };
 
   // --- the figures, from the report worker --------------------------------------------------
   function ask(question) {
@@ -256,13 +256,18 @@ window.zemBoard = function (page) {
     }
   }
 
+  // A text that is set only when it changes, so that an unchanged figure costs no layout.
+  function setText(element, text) {
+    if (element.textContent !== text) element.textContent = text;
+  }
+
   // The figures of the step shown beside the charts' titles.
   function showValues(step) {
     const line = board.steps && board.steps[step - 1];
     for (const figure of chartBox.querySelectorAll('figure')) {
       const key = figure.dataset.key;
-      figure.querySelector('.value.left').textContent = line ? line.left[key] : '';
-      figure.querySelector('.value.right').textContent = line ? line.right[key] : '';
+      setText(figure.querySelector('.value.left'), line ? String(line.left[key]) : '');
+      setText(figure.querySelector('.value.right'), line ? String(line.right[key]) : '');
     }
   }
 
@@ -274,10 +279,18 @@ window.zemBoard = function (page) {
     }
     window.zemBoardState = now;
     const running = now.step > 0;
-    timeline.classList.toggle('idle', !running);
-    for (const button of timeline.querySelectorAll('button')) button.disabled = !running;
+    if (running !== board.running) {
+      board.running = running;
+      timeline.classList.toggle('idle', !running);
+      for (const button of timeline.querySelectorAll('button')) button.disabled = !running;
+    }
     const step = board.dragging !== null ? board.dragging : now.step;
-    if (step !== board.shownStep || now.paused !== board.shownPaused) {
+    // While a replay plays, the head and the figures follow ten times a second: every frame
+    // would cost the page as much as the replay itself.
+    const time = performance.now();
+    const due = !running || now.paused || board.dragging !== null || time - board.drawnMs >= 100;
+    if (due && (step !== board.shownStep || now.paused !== board.shownPaused)) {
+      board.drawnMs = time;
       board.shownStep = step;
       board.shownPaused = now.paused;
       const steps = stepsOf(now);
@@ -289,13 +302,21 @@ window.zemBoard = function (page) {
       placeHead(running ? step : 1, steps);
       head.hidden = !running;
       showValues(running ? step : 0);
-      byId('tl-play').textContent = now.paused ? '\u25b6' : '\u275a\u275a';
-      byId('tl-play').setAttribute('aria-label', now.paused ? 'Play' : 'Pause');
+      const play = byId('tl-play');
+      const label = now.paused ? 'Play' : 'Pause';
+      if (play.getAttribute('aria-label') !== label) {
+        play.textContent = now.paused ? '\u25b6' : '\u275a\u275a';
+        play.setAttribute('aria-label', label);
+      }
+      // The events passed, greyed; only those that change are touched.
       for (const item of eventList.querySelectorAll('button.event')) {
-        item.classList.toggle('past', running && Number(item.dataset.step) <= step);
+        const past = running && Number(item.dataset.step) <= step;
+        if (past !== item.classList.contains('past')) item.classList.toggle('past', past);
       }
     }
-    requestAnimationFrame(follow);
+    // Every frame while a replay runs; a few times a second otherwise, which costs nothing.
+    if (running) requestAnimationFrame(follow);
+    else setTimeout(follow, 250);
   }
 
   function seek(kind, steps) {
@@ -381,7 +402,7 @@ window.zemBoard = function (page) {
     ask({ files, battle: shown.battle, player: shown.player, record: new Uint8Array(shown.record) });
   }
 
-  requestAnimationFrame(follow);
+  follow();
   // For tests and the measuring script: the moves the page's controls make, and the program.
   window.zemBoardSeek = seek;
   window.zemBoardModule = page.module;

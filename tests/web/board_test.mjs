@@ -6,72 +6,29 @@
 //
 //   node board_test.mjs SITE_DIR DEMO_DATA_DIR NATIVE_BUILD_DIR
 import assert from 'node:assert/strict';
-import { execFile, execFileSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
 import { openPage, runResult, runSuite, step } from './harness.mjs';
+import { nativeTools, oneRecordFile, recordsOf } from './native.mjs';
 
 if (process.argv.length < 5) {
   console.error('usage: node board_test.mjs SITE_DIR DEMO_DATA_DIR NATIVE_BUILD_DIR');
   process.exit(2);
 }
 const [siteDir, demoDir, native] = process.argv.slice(2).map((p) => resolve(p));
-const tools = {
-  report: join(native, 'tools/report/zem-report'),
-  headless: join(native, 'tools/headless/zem-headless'),
-  battlegen: join(native, 'tools/battlegen/zem-battlegen'),
-  tokstub: join(native, 'TOKSTUB'),
-};
 const work = mkdtempSync(join(tmpdir(), 'zem-board-test-'));
+const { tools, report, headless } = nativeTools(native, demoDir, work);
 const demoBattles = readFileSync(join(demoDir, 'data', 'ZEM1.DAT'));
-const recordsOf = (file) => {
-  const records = [];
-  for (let k = 1; 2 + k * 100 <= file.length; ++k) {
-    records.push(file.subarray(2 + (k - 1) * 100, 2 + k * 100));
-  }
-  return records;
-};
-const oneRecordFile = (record) => Buffer.concat([Buffer.from([1, 0]), record]);
 const linkOf = (url, record, extra = '') =>
   url + '#battle=' + Buffer.from(record).toString('base64url') + '&player=1' + extra;
 
-let folders = 0;
-function gameFolder(files = {}) {
-  const dir = join(work, 'game' + ++folders);
-  cpSync(demoDir, dir, { recursive: true });
-  cpSync(tools.tokstub, join(dir, 'TOKSTUB'));
-  for (const [path, bytes] of Object.entries(files)) writeFileSync(join(dir, path), bytes);
-  return dir;
-}
-
 // zem-report --steps of a record as the page asks its worker: every line, the fatal one too.
-function nativeSteps(record) {
-  const dir = gameFolder({ 'BATTLES.DAT': oneRecordFile(record) });
-  let out;
-  try {
-    out = execFileSync(tools.report, ['--steps', '--battle', '1', 'BATTLES.DAT'],
-                       { cwd: dir, stdio: ['ignore', 'pipe', 'ignore'] });
-  } catch (error) {
-    out = error.stdout;  // status 1 after a fatal error, with its line
-  }
-  return out.toString().split('\n').filter((l) => l).map((l) => JSON.parse(l));
-}
-
+const nativeSteps = (record) => report(['--steps'], record).map((l) => JSON.parse(l));
 // zem-headless on the one-record file for player 1: its frame and tone logs.
-function nativeRun(record, keys, extra = []) {
-  const dir = gameFolder({ 'data/ZEM1.DAT': oneRecordFile(record) });
-  const args = ['--player', '1', '--data', 'data', '--keys', keys, '--frame-log', 'frames.log',
-                '--tone-log', 'tones.log', ...extra];
-  return new Promise((done, fail) => {
-    const child = execFile(tools.headless, args, { cwd: dir }, (error) => {
-      if (error && typeof error.code !== 'number') { fail(error); return; }
-      const lines = (name) => readFileSync(join(dir, name), 'utf8').split('\n').filter((l) => l);
-      done({ status: child.exitCode, frames: lines('frames.log'), tones: lines('tones.log') });
-    });
-  });
-}
+const nativeRun = (record, keys, extra = []) => headless(oneRecordFile(record), keys, extra);
 
 const stepOf = (frame) => Number(frame.split(' ')[2]);
 const timeOf = (line) => Number(line.split(' ').pop());
