@@ -18,7 +18,7 @@ cmake --build --preset web -j"$(nproc)"
 
 site=$PWD/build/web/site
 echo
-echo "web: the site is $site (index.html, panels.js, video_download.js, zem.js, zem.wasm and the odds worker: odds_worker.js, zem_odds.js, zem_odds.wasm; copy them all to any static host)"
+echo "web: the site is $site (index.html, panels.js, board.js, video_download.js, zem.js, zem.wasm and the odds worker: odds_worker.js, zem_odds.js, zem_odds.wasm; copy them all to any static host)"
 if [ "$port" -eq 0 ]; then
   echo "web: serving it on 127.0.0.1, at the port the server names below (Ctrl+C stops)"
 else

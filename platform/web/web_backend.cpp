@@ -85,6 +85,15 @@ void web::Configure(const Settings& newSettings) {
   settings = newSettings;
 }
 
+void web::SetSpeed(double speed) {
+  if (settings.speed <= 0.0 || speed <= 0.0 || speed == settings.speed) return;
+  const double now = Now();
+  const double virtualNow =
+      run.anchor.virtualSeconds + (now - run.anchor.wallSeconds) / WallPerVirtual();
+  settings.speed = speed;
+  run.anchor = web::WallClockAnchor{now, virtualNow};
+}
+
 void backend::Init() {
   run = RunState{};
   run.anchor = web::WallClockAnchor{Now(), 0.0};

@@ -17,6 +17,11 @@ struct Settings {
 
 void Configure(const Settings& settings);
 
+// The pace of the run from now on (the player's speed, 1 for real time): the wall clock goes on
+// from the time it stands at, so that nothing jumps. A run configured without waiting keeps
+// running so; a pace of 0 or less is not taken.
+void SetSpeed(double speed);
+
 // Shows a frame in the canvas (web_screen.cpp): only the rectangle that changed since the
 // frame before is converted and put.
 void ScreenReset();

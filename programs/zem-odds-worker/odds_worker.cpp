@@ -1,7 +1,8 @@
-// The page's odds worker: zem-report's odds, compiled for a Web Worker (odds_worker.js). The
-// worker writes the game's files into the current folder of this module's file system (the
-// font, the pictures, the weapon tables and the battle file) and asks for one battle's odds;
-// the answer is the report's own JSON line, so that the page shows what zem-report --odds says.
+// The page's report worker: zem-report's odds and step figures, compiled for a Web Worker
+// (odds_worker.js). The worker writes the game's files into the current folder of this module's
+// file system (the font, the pictures, the weapon tables and the battle file) and asks for one
+// battle's odds or steps; the answer is the report's own JSON lines, so that the page shows what
+// zem-report --odds and zem-report --steps say.
 #include <emscripten.h>
 
 #include <sstream>
@@ -18,6 +19,16 @@ void StartsDone(int done) {
   EM_ASM({ postMessage({progress : $0}); }, done);
 }
 
+// Runs the report and keeps its answer: its exit status, its output and what it told the
+// terminal, as one JSON object.
+void Answer(const report::ReportOptions& options) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = report::RunReport(options, out, err);
+  answer = "{\"status\":" + std::to_string(status) + ",\"out\":" + report::JsonString(out.str()) +
+           ",\"err\":" + report::JsonString(err.str()) + "}";
+}
+
 }  // namespace
 
 extern "C" {
@@ -31,13 +42,21 @@ EMSCRIPTEN_KEEPALIVE const char* zem_odds_of_battle(const char* file, int battle
   options.battle = battle;
   options.player = player;
   options.file = file;
-  std::ostringstream out;
-  std::ostringstream err;
   report::SetOddsProgress(StartsDone);
-  const int status = report::RunReport(options, out, err);
+  Answer(options);
   report::SetOddsProgress(nullptr);
-  answer = "{\"status\":" + std::to_string(status) + ",\"out\":" + report::JsonString(out.str()) +
-           ",\"err\":" + report::JsonString(err.str()) + "}";
+  return answer.c_str();
+}
+
+// The figures and events of battle `battle` step by step, as zem-report --steps gives them: the
+// same JSON object, whose output holds one line per step. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* zem_steps_of_battle(const char* file, int battle, int player) {
+  report::ReportOptions options;
+  options.steps = true;
+  options.battle = battle;
+  options.player = player;
+  options.file = file;
+  Answer(options);
   return answer.c_str();
 }
 }

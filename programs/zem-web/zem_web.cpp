@@ -12,11 +12,14 @@
 
 #include "kit/handoff_writer.h"
 #include "platform/common/key_script.h"
+#include "platform/common/pacing.h"
 #include "platform/common/tone_wave.h"
+#include "platform/platform.h"
 #include "platform/web/web_backend.h"
 #include "tools/replay/replay_controller.h"
 #include "tools/zemkit/battle_checks.h"
 #include "viewer/battles/battle_file.h"
+#include "viewer/combat/combat.h"
 #include "viewer/core/battle_fields.h"
 #include "viewer/startup/startup.h"
 
@@ -44,6 +47,17 @@ zem::BattleRecordFields Unchanging(zem::BattleRecordFields record) {
   record.leftAmmo = record.rightAmmo = 0;
   record.rightBeamType = 0;
   return record;
+}
+
+// The pacing clock at the start of the replay's first step and at the start of the step shown,
+// taken at every step the combat loop runs (after the controller's moves, so that a move's step
+// is the one taken). A move puts the clock where the unbroken replay has it at that step.
+double replayStartSeconds = 0.0;
+double stepStartSeconds = 0.0;
+
+void OnStepStart(zem::i16 step) {
+  stepStartSeconds = platform::pacing::VirtualSeconds();
+  if (step == 1) replayStartSeconds = stepStartSeconds;
 }
 
 }  // namespace
@@ -83,6 +97,38 @@ EMSCRIPTEN_KEEPALIVE int zem_web_configure(int player, double speed, int scripte
   settings.logging = logging != 0;
   platform::web::Configure(settings);
   return 1;
+}
+
+// A move in the replay under way, as the window's keys make it: `kind` 1 by `steps` steps, 2 to
+// step `steps`, 3 the start, 4 the end, 5 pause or go on (platform::SeekKind). The controller
+// takes it at the next step start, or at once while paused; nothing when no replay runs.
+// Returns 0 for a kind it does not know or when no replay runs.
+EMSCRIPTEN_KEEPALIVE int zem_web_seek(int kind, int steps) {
+  if (kind < 1 || kind > 5 || platform::ReplayStep() == 0) return 0;
+  platform::RequestSeek(platform::SeekRequest{static_cast<platform::SeekKind>(kind), steps});
+  return 1;
+}
+
+// The replay under way: its step (0 when none runs), its steps and whether it is paused.
+EMSCRIPTEN_KEEPALIVE int zem_web_replay_step() {
+  return platform::ReplayStep();
+}
+EMSCRIPTEN_KEEPALIVE int zem_web_replay_steps() {
+  return platform::ReplaySteps();
+}
+EMSCRIPTEN_KEEPALIVE int zem_web_replay_paused() {
+  return platform::ReplayPaused() ? 1 : 0;
+}
+
+// The time of the step shown in the replay, in seconds of the pacing clock from the start of its
+// first step, as the step began.
+EMSCRIPTEN_KEEPALIVE double zem_web_replay_seconds() {
+  return stepStartSeconds - replayStartSeconds;
+}
+
+// The pace from now on: 1 real time, 0.5 half, 2 double (see platform/web/web_backend.h).
+EMSCRIPTEN_KEEPALIVE void zem_web_set_speed(double speed) {
+  platform::web::SetSpeed(speed);
 }
 
 // The number of the battle the viewer shows or replays (counted from 1 in the battle file), or 0
@@ -160,6 +206,7 @@ int main() {
   if (!ready) std::fprintf(stderr, "ZEM: the game's files cannot be written\n");
   platform::PlatformStartRun();
   if (launch.scripted) platform::keyscript::Set(launch.keys);
+  zem::stepStartObserver = &OnStepStart;
   replay::InstallController();
   zem::ZemMain();
 }

@@ -7,73 +7,29 @@
 //
 //   node panels_test.mjs SITE_DIR DEMO_DATA_DIR NATIVE_BUILD_DIR
 import assert from 'node:assert/strict';
-import { execFile, execFileSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
 import { openPage, runResult, runSuite, sameRun, step } from './harness.mjs';
+import { nativeTools, oneRecordFile, recordsOf } from './native.mjs';
 
 if (process.argv.length < 5) {
   console.error('usage: node panels_test.mjs SITE_DIR DEMO_DATA_DIR NATIVE_BUILD_DIR');
   process.exit(2);
 }
 const [siteDir, demoDir, native] = process.argv.slice(2).map((p) => resolve(p));
-const tools = {
-  report: join(native, 'tools/report/zem-report'),
-  headless: join(native, 'tools/headless/zem-headless'),
-  zemkit: join(native, 'tools/zemkit/zemkit'),
-  battlegen: join(native, 'tools/battlegen/zem-battlegen'),
-  tokstub: join(native, 'TOKSTUB'),
-};
 const work = mkdtempSync(join(tmpdir(), 'zem-panels-test-'));
+const { tools, gameFolder, report, headless } = nativeTools(native, demoDir, work);
 const demoBattles = readFileSync(join(demoDir, 'data', 'ZEM1.DAT'));
-const recordsOf = (file) => {
-  const records = [];
-  for (let k = 1; 2 + k * 100 <= file.length; ++k) records.push(file.subarray(2 + (k - 1) * 100, 2 + k * 100));
-  return records;
-};
-const oneRecordFile = (record) => Buffer.concat([Buffer.from([1, 0]), record]);
 const linkOf = (url, record) => url + '#battle=' + Buffer.from(record).toString('base64url') +
                                 '&player=1';
 
-// A game folder: the demo's data, TOKSTUB and `files` over it.
-let folders = 0;
-function gameFolder(files = {}) {
-  const dir = join(work, 'game' + ++folders);
-  cpSync(demoDir, dir, { recursive: true });
-  cpSync(tools.tokstub, join(dir, 'TOKSTUB'));
-  for (const [path, bytes] of Object.entries(files)) writeFileSync(join(dir, path), bytes);
-  return dir;
-}
-
-// zem-report --odds of a record, as the page asks its worker: battle 1 of a one-record file named
-// BATTLES.DAT, in a folder of the demo's data.
-function nativeOdds(record) {
-  const dir = gameFolder({ 'BATTLES.DAT': oneRecordFile(record) });
-  let out;
-  try {
-    out = execFileSync(tools.report, ['--odds', '--battle', '1', 'BATTLES.DAT'],
-                       { cwd: dir, stdio: ['ignore', 'pipe', 'ignore'] });
-  } catch (error) {
-    out = error.stdout;  // status 1 after a fatal error, with its line
-  }
-  return JSON.parse(out.toString().trim());
-}
-
+// zem-report --odds of a record, as the page asks its worker.
+const nativeOdds = (record) => JSON.parse(report(['--odds'], record)[0]);
 // zem-headless on the one-record file for player 1; resolves to its frame and tone logs.
-function nativeRun(battleFile, keys) {
-  const dir = gameFolder({ 'data/ZEM1.DAT': battleFile });
-  const args = ['--player', '1', '--data', 'data', '--keys', keys, '--frame-log', 'frames.log',
-                '--tone-log', 'tones.log'];
-  return new Promise((done, fail) => {
-    const child = execFile(tools.headless, args, { cwd: dir }, (error) => {
-      if (error && typeof error.code !== 'number') { fail(error); return; }
-      const lines = (name) => readFileSync(join(dir, name), 'utf8').split('\n').filter((l) => l);
-      done({ status: child.exitCode, frames: lines('frames.log'), tones: lines('tones.log') });
-    });
-  });
-}
+const nativeRun = (battleFile, keys) => headless(battleFile, keys);
 
 // The page's odds of `record`, once its worker has answered about exactly that record.
 async function pageOdds(page, record) {

@@ -45,6 +45,9 @@ node "$node_dir/page_test.mjs" build/web/site build/web/demo-data
 echo "== web: the odds and what-if panels, against the native tools"
 node "$node_dir/panels_test.mjs" build/web/site build/web/demo-data "$native"
 
+echo "== web: the replay board (timeline, events, charts), against the native tools"
+node "$node_dir/board_test.mjs" build/web/site build/web/demo-data "$native"
+
 echo "== web: the page's video download, read back with ffprobe and ffmpeg"
 if command -v ffprobe >/dev/null && command -v ffmpeg >/dev/null; then
   node "$node_dir/video_test.mjs" build/web/site

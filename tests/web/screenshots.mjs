@@ -4,7 +4,11 @@
 // the editor (the whole page on the desktop, the two panels on the phone).
 //
 //   node screenshots.mjs SITE_DIR OUT_DIR
-//   (writes page-desktop.png, page-phone.png, panels-desktop.png and panels-phone.png)
+//   (writes page-desktop.png, page-phone.png, panels-desktop.png, panels-phone.png,
+//   board-desktop.png and board-phone.png)
+// The board: demo battle 1 opened by its link at step 150 and paused there, with the timeline,
+// the event log and the charts (the whole page on the desktop, the screen to the charts on the
+// phone).
 import { mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 
@@ -62,6 +66,32 @@ try {
         const bottom = document.getElementById('whatif').getBoundingClientRect();
         return { x: 0, y: top.top + window.scrollY - 8, width: window.innerWidth,
                  height: bottom.bottom - top.top + 16 };
+      });
+      await page.screenshot({ path, clip: box, captureBeyondViewport: true });
+    }
+    await page.close();
+  }
+  for (const [name, viewport] of devices) {
+    const page = await browser.newPage();
+    await page.setViewport(viewport);
+    await page.evaluateOnNewDocument(() => { window.zemTest = { speed: 4 }; });
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.zemStats.waitingFor === 'choice', { polling: 50 });
+    await page.keyboard.press('p');
+    await page.waitForFunction(() => window.zemBoardState.step > 0, { polling: 20 });
+    await page.evaluate(() => window.zemBoardSeek(5, 0));
+    await page.waitForFunction(() => window.zemBoardState.paused, { polling: 20 });
+    await page.evaluate(() => window.zemBoardSeek(2, 150));
+    await page.waitForFunction(() => window.zemBoardState.step === 150 &&
+                                      window.zemSteps.state === 'done', { polling: 20 });
+    await new Promise((done) => setTimeout(done, 300));
+    const path = join(outDir, 'board-' + name + '.png');
+    if (name === 'desktop') {
+      await page.screenshot({ path, fullPage: true });
+    } else {
+      const box = await page.evaluate(() => {
+        const bottom = document.getElementById('charts').getBoundingClientRect();
+        return { x: 0, y: 0, width: window.innerWidth, height: bottom.bottom + window.scrollY + 8 };
       });
       await page.screenshot({ path, clip: box, captureBeyondViewport: true });
     }
