@@ -49,15 +49,15 @@ zem::BattleRecordFields Unchanging(zem::BattleRecordFields record) {
   return record;
 }
 
-// The pacing clock at the start of the replay's first step and at the start of the step shown,
-// taken at every step the combat loop runs (after the controller's moves, so that a move's step
-// is the one taken). A move puts the clock where the unbroken replay has it at that step.
+// The pacing clock at the start of the replay's first step, taken before the replay controller
+// sees the step (the controller may move the replay there, as a shared link's step does). The
+// controller's own observer is called after it.
 double replayStartSeconds = 0.0;
-double stepStartSeconds = 0.0;
+zem::StepStartObserver controllerObserver = nullptr;
 
 void OnStepStart(zem::i16 step) {
-  stepStartSeconds = platform::pacing::VirtualSeconds();
-  if (step == 1) replayStartSeconds = stepStartSeconds;
+  if (step == 1) replayStartSeconds = platform::pacing::VirtualSeconds();
+  if (controllerObserver != nullptr) controllerObserver(step);
 }
 
 }  // namespace
@@ -120,10 +120,12 @@ EMSCRIPTEN_KEEPALIVE int zem_web_replay_paused() {
   return platform::ReplayPaused() ? 1 : 0;
 }
 
-// The time of the step shown in the replay, in seconds of the pacing clock from the start of its
-// first step, as the step began.
+// Where the replay under way stands, in seconds of the pacing clock from the start of its first
+// step: the clock as it reads now (a paused replay's clock stands at the start of the step shown,
+// and a move puts it where the unbroken replay has it); 0 when no replay runs.
 EMSCRIPTEN_KEEPALIVE double zem_web_replay_seconds() {
-  return stepStartSeconds - replayStartSeconds;
+  if (platform::ReplayStep() == 0) return 0.0;
+  return platform::pacing::VirtualSeconds() - replayStartSeconds;
 }
 
 // The pace from now on: 1 real time, 0.5 half, 2 double (see platform/web/web_backend.h).
@@ -206,7 +208,8 @@ int main() {
   if (!ready) std::fprintf(stderr, "ZEM: the game's files cannot be written\n");
   platform::PlatformStartRun();
   if (launch.scripted) platform::keyscript::Set(launch.keys);
-  zem::stepStartObserver = &OnStepStart;
   replay::InstallController();
+  controllerObserver = zem::stepStartObserver;
+  zem::stepStartObserver = &OnStepStart;
   zem::ZemMain();
 }
