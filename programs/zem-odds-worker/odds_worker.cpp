@@ -29,6 +29,15 @@ void Answer(const report::ReportOptions& options) {
            ",\"err\":" + report::JsonString(err.str()) + "}";
 }
 
+// The report of battle `battle` of the battle file `file`, for player `player`.
+report::ReportOptions OptionsFor(const char* file, int battle, int player) {
+  report::ReportOptions options;
+  options.battle = battle;
+  options.player = player;
+  options.file = file;
+  return options;
+}
+
 }  // namespace
 
 extern "C" {
@@ -37,11 +46,8 @@ extern "C" {
 // the report's exit status, its output (one JSON line, or none when the run could not start)
 // and what it told the terminal. Valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* zem_odds_of_battle(const char* file, int battle, int player) {
-  report::ReportOptions options;
+  report::ReportOptions options = OptionsFor(file, battle, player);
   options.odds = true;
-  options.battle = battle;
-  options.player = player;
-  options.file = file;
   report::SetOddsProgress(StartsDone);
   Answer(options);
   report::SetOddsProgress(nullptr);
@@ -51,11 +57,8 @@ EMSCRIPTEN_KEEPALIVE const char* zem_odds_of_battle(const char* file, int battle
 // The figures and events of battle `battle` step by step, as zem-report --steps gives them: the
 // same JSON object, whose output holds one line per step. Valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* zem_steps_of_battle(const char* file, int battle, int player) {
-  report::ReportOptions options;
+  report::ReportOptions options = OptionsFor(file, battle, player);
   options.steps = true;
-  options.battle = battle;
-  options.player = player;
-  options.file = file;
   Answer(options);
   return answer.c_str();
 }
