@@ -11,7 +11,7 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
-import { openPage, runResult, runSuite, step } from './harness.mjs';
+import { linkOf, openPage, runResult, runSuite, step, workerAnswer } from './harness.mjs';
 import { nativeTools, oneRecordFile, recordsOf } from './native.mjs';
 
 if (process.argv.length < 5) {
@@ -22,8 +22,6 @@ const [siteDir, demoDir, native] = process.argv.slice(2).map((p) => resolve(p));
 const work = mkdtempSync(join(tmpdir(), 'zem-board-test-'));
 const { tools, report, headless } = nativeTools(native, demoDir, work);
 const demoBattles = readFileSync(join(demoDir, 'data', 'ZEM1.DAT'));
-const linkOf = (url, record, extra = '') =>
-  url + '#battle=' + Buffer.from(record).toString('base64url') + '&player=1' + extra;
 
 // zem-report --steps of a record as the page asks its worker: every line, the fatal one too.
 const nativeSteps = (record) => report(['--steps'], record).map((l) => JSON.parse(l));
@@ -34,13 +32,7 @@ const stepOf = (frame) => Number(frame.split(' ')[2]);
 const timeOf = (line) => Number(line.split(' ').pop());
 const toneTime = (line) => Number(line.split(' ')[2]);
 
-async function pageSteps(page, record) {
-  await page.waitForFunction(
-    (wanted) => window.zemSteps && ['done', 'failed'].includes(window.zemSteps.state) &&
-                window.zemSteps.record && window.zemSteps.record.join() === wanted,
-    { polling: 50, timeout: 60000 }, Array.from(record).join());
-  return page.evaluate(() => window.zemSteps);
-}
+const pageSteps = (page, record) => workerAnswer(page, 'zemSteps', record);
 
 const waitFor = (page, what) => page.waitForFunction(
   (w) => window.zemStats.waitingFor === w, { polling: 20, timeout: 120000 }, what);

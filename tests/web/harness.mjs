@@ -137,3 +137,18 @@ export function sameRun(web, native) {
   sameLines('tone', web.tones, native.tones);
   assert.equal(web.ended.status, native.status, 'exit status');
 }
+
+// The page's link to a battle: `record` (its 100 bytes) for player 1, with `extra` after it
+// (such as '&step=80').
+export const linkOf = (url, record, extra = '') =>
+  url + '#battle=' + Buffer.from(record).toString('base64url') + '&player=1' + extra;
+
+// What one of the page's report workers answered (window[key]: zemOdds or zemSteps), once it has
+// answered about exactly `record`.
+export async function workerAnswer(page, key, record) {
+  await page.waitForFunction(
+    (k, wanted) => window[k] && ['done', 'failed'].includes(window[k].state) &&
+                   window[k].record && window[k].record.join() === wanted,
+    { polling: 50, timeout: 60000 }, key, Array.from(record).join());
+  return page.evaluate((k) => window[k], key);
+}

@@ -12,7 +12,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
-import { openPage, runResult, runSuite, sameRun, step } from './harness.mjs';
+import { linkOf, openPage, runResult, runSuite, sameRun, step, workerAnswer } from './harness.mjs';
 import { nativeTools, oneRecordFile, recordsOf } from './native.mjs';
 
 if (process.argv.length < 5) {
@@ -23,8 +23,6 @@ const [siteDir, demoDir, native] = process.argv.slice(2).map((p) => resolve(p));
 const work = mkdtempSync(join(tmpdir(), 'zem-panels-test-'));
 const { tools, gameFolder, report, headless } = nativeTools(native, demoDir, work);
 const demoBattles = readFileSync(join(demoDir, 'data', 'ZEM1.DAT'));
-const linkOf = (url, record) => url + '#battle=' + Buffer.from(record).toString('base64url') +
-                                '&player=1';
 
 // zem-report --odds of a record, as the page asks its worker.
 const nativeOdds = (record) => JSON.parse(report(['--odds'], record)[0]);
@@ -32,13 +30,7 @@ const nativeOdds = (record) => JSON.parse(report(['--odds'], record)[0]);
 const nativeRun = (battleFile, keys) => headless(battleFile, keys);
 
 // The page's odds of `record`, once its worker has answered about exactly that record.
-async function pageOdds(page, record) {
-  await page.waitForFunction(
-    (wanted) => window.zemOdds && ['done', 'failed'].includes(window.zemOdds.state) &&
-                window.zemOdds.record && window.zemOdds.record.join() === wanted,
-    { polling: 50, timeout: 60000 }, Array.from(record).join());
-  return page.evaluate(() => window.zemOdds);
-}
+const pageOdds = (page, record) => workerAnswer(page, 'zemOdds', record);
 
 async function showLink(page, url, record) {
   await page.evaluate((link) => { location.href = link; }, linkOf(url, record));
