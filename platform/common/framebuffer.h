@@ -21,6 +21,9 @@ struct Screen {
   // went dark; 0 where nothing glows.
   uint8_t glow[kPixelCount];
   double darkSince[kPixelCount];
+  // Non-zero for a row that may hold glow; a row marked 0 holds none, and a frame takes it as
+  // it stands.
+  uint8_t glowInRow[kScreenHeight];
   int32_t palette[kAttributeCount];
   bool modeSelected;
   Point current;
@@ -51,6 +54,7 @@ inline void Darken(int index) {
   if (lit == 0) return;
   screen.glow[index] = lit;
   screen.darkSince[index] = PhosphorClock();
+  screen.glowInRow[index / kScreenWidth] = 1;
 }
 
 // Stores one attribute at the pixel at `index`.
@@ -76,6 +80,7 @@ inline void StoreRun(int index, int length, uint8_t attribute) {
 // Forgets every glow: after a clear of the whole screen nothing of before shows.
 inline void ClearPhosphor() {
   std::memset(screen.glow, 0, sizeof screen.glow);
+  std::memset(screen.glowInRow, 0, sizeof screen.glowInRow);
 }
 
 }  // namespace platform::internal

@@ -178,22 +178,37 @@ namespace {
 bool Compose(double now, bool forget) {
   auto& screen = internal::screen;
   bool glowShown = false;
-  for (int i = 0; i < internal::kPixelCount; ++i) {
-    const uint8_t lit = screen.pixels[i];
-    const uint8_t glow = screen.glow[i];
-    if (lit != 0 || glow == 0) {
-      composed[i] = lit;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const int rowStart = y * kScreenWidth;
+    if (screen.glowInRow[y] == 0) {
+      std::memcpy(composed + rowStart, screen.pixels + rowStart, kScreenWidth);
       continue;
     }
-    // Dark since the last present, or for less than the decay time: it still glows.
-    const double since = screen.darkSince[i];
-    if (since >= state.lastPresentSeconds || now - since < kPhosphorDecaySeconds) {
-      composed[i] = glow;
-      glowShown = true;
-    } else {
-      composed[i] = 0;
-      if (forget) screen.glow[i] = 0;
+    bool glowLeft = false;
+    for (int i = rowStart; i < rowStart + kScreenWidth; ++i) {
+      const uint8_t lit = screen.pixels[i];
+      const uint8_t glow = screen.glow[i];
+      if (lit != 0 || glow == 0) {
+        composed[i] = lit;
+        glowLeft |= glow != 0;
+        continue;
+      }
+      // Dark since the last present, or for less than the decay time: it still glows.
+      const double since = screen.darkSince[i];
+      if (since >= state.lastPresentSeconds || now - since < kPhosphorDecaySeconds) {
+        composed[i] = glow;
+        glowShown = true;
+        glowLeft = true;
+      } else {
+        composed[i] = 0;
+        if (forget) {
+          screen.glow[i] = 0;
+        } else {
+          glowLeft = true;
+        }
+      }
     }
+    if (!glowLeft) screen.glowInRow[y] = 0;
   }
   return glowShown;
 }
