@@ -17,6 +17,7 @@ window.zemBoard = function (page) {
   const bar = byId('tl-bar');
   const marks = byId('tl-marks');
   const head = byId('tl-head');
+  const headLane = byId('tl-head-lane');
   const where = byId('tl-where');
   const speed = byId('tl-speed');
   const eventsPanel = byId('events');
@@ -33,7 +34,7 @@ window.zemBoard = function (page) {
 
   const board = { worker: null, asked: null, queued: null, nextId: 0, lastKey: null,
                   steps: null, dragging: null, shownStep: -1, shownPaused: null, pace: 1,
-                  startStep: 0, running: null, drawnMs: 0 };
+                  startStep: 0, running: null, drawnMs: 0, moved: false, events: [] };
 
   // --- the figures, from the report worker --------------------------------------------------
   function ask(question) {
@@ -143,6 +144,7 @@ window.zemBoard = function (page) {
     const names = { left: sideName('left'), right: sideName('right') };
     marks.replaceChildren();
     eventList.replaceChildren();
+    board.events = [];
     for (const line of lines) {
       for (const e of line.events) {
         const mark = document.createElement('span');
@@ -159,6 +161,7 @@ window.zemBoard = function (page) {
         button.addEventListener('click', () => seek(kSeek.to, line.step));
         item.append(button);
         eventList.append(item);
+        board.events.push({ step: line.step, button, past: false });
       }
     }
     if (window.zemSteps.fatal) {
@@ -216,17 +219,20 @@ window.zemBoard = function (page) {
         path.setAttribute('vector-effect', 'non-scaling-stroke');
         svg.append(path);
       }
-      const mark = document.createElementNS(svgNs, 'line');
-      mark.setAttribute('class', 'head');
-      mark.setAttribute('y1', '0');
-      mark.setAttribute('y2', String(height));
-      mark.setAttribute('vector-effect', 'non-scaling-stroke');
-      svg.append(mark);
+      // The head over the chart, moved as the bar's head is.
+      const frame = document.createElement('div');
+      frame.className = 'chart-frame';
+      const lane = document.createElement('div');
+      lane.className = 'chart-lane';
+      const mark = document.createElement('span');
+      mark.className = 'chart-head';
+      lane.append(mark);
+      frame.append(svg, lane);
       const figure = document.createElement('figure');
       const caption = document.createElement('figcaption');
       caption.innerHTML = '<span>' + title + '</span> <span class="value left"></span> ' +
                           '<span class="value right"></span>';
-      figure.append(caption, svg);
+      figure.append(caption, frame);
       figure.dataset.key = key;
       chartBox.append(figure);
     }
@@ -249,11 +255,9 @@ window.zemBoard = function (page) {
 
   function placeHead(step, steps) {
     const fraction = steps > 1 ? (step - 1) / (steps - 1) : 0;
-    head.style.left = (Math.min(Math.max(fraction, 0), 1) * 100) + '%';
-    for (const line of chartBox.querySelectorAll('line.head')) {
-      line.setAttribute('x1', String(fraction * 300));
-      line.setAttribute('x2', String(fraction * 300));
-    }
+    const shift = 'translateX(' + (Math.min(Math.max(fraction, 0), 1) * 100) + '%)';
+    headLane.style.transform = shift;
+    for (const lane of chartBox.querySelectorAll('.chart-lane')) lane.style.transform = shift;
   }
 
   // A text that is set only when it changes, so that an unchanged figure costs no layout.
@@ -285,12 +289,15 @@ window.zemBoard = function (page) {
       for (const button of timeline.querySelectorAll('button')) button.disabled = !running;
     }
     const step = board.dragging !== null ? board.dragging : now.step;
-    // While a replay plays, the head and the figures follow ten times a second: every frame
-    // would cost the page as much as the replay itself.
+    // While a replay plays, the head and the figures follow four times a second, as a video
+    // player's time does: every change of the page costs it a frame of its own, far more than
+    // the replay's. A move the page makes shows at its next look.
     const time = performance.now();
-    const due = !running || now.paused || board.dragging !== null || time - board.drawnMs >= 100;
+    const due = !running || now.paused || board.dragging !== null || board.moved ||
+                time - board.drawnMs >= 240;
     if (due && (step !== board.shownStep || now.paused !== board.shownPaused)) {
       board.drawnMs = time;
+      board.moved = false;
       board.shownStep = step;
       board.shownPaused = now.paused;
       const steps = stepsOf(now);
@@ -309,19 +316,26 @@ window.zemBoard = function (page) {
         play.setAttribute('aria-label', label);
       }
       // The events passed, greyed; only those that change are touched.
-      for (const item of eventList.querySelectorAll('button.event')) {
-        const past = running && Number(item.dataset.step) <= step;
-        if (past !== item.classList.contains('past')) item.classList.toggle('past', past);
+      for (const item of board.events) {
+        const past = running && item.step <= step;
+        if (past !== item.past) {
+          item.past = past;
+          item.button.classList.toggle('past', past);
+        }
       }
     }
-    // Every frame while a replay runs; a few times a second otherwise, which costs nothing.
-    if (running) requestAnimationFrame(follow);
+    // A look ten times a second while the replay plays (one that changes nothing costs
+    // nothing); every frame while it is paused or the head is dragged, so that a move shows at
+    // once; a few times a second without a replay.
+    if (running && !now.paused && board.dragging === null) setTimeout(follow, 100);
+    else if (running) requestAnimationFrame(follow);
     else setTimeout(follow, 250);
   }
 
   function seek(kind, steps) {
     const module = page.module();
     if (!module) return false;
+    board.moved = true;
     return module._zem_web_seek(kind, steps || 0) !== 0;
   }
 

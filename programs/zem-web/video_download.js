@@ -46,7 +46,21 @@ window.zemVideo = (function () {
     return null;
   }
 
+  // The viewer is watched only while the recorder is armed or records: a page that records
+  // nothing has no timer of its own running.
+  let poll = null;
+  function watchWhileBusy() {
+    if (mode !== 'idle' && poll === null) {
+      lastWaiting = stats().waitingFor;
+      poll = setInterval(watch, kPollMs);
+    } else if (mode === 'idle' && poll !== null) {
+      clearInterval(poll);
+      poll = null;
+    }
+  }
+
   function show(text) {
+    watchWhileBusy();
     if (state) state.textContent = text;
     if (button) {
       button.textContent = mode === 'idle' ? 'Download video' : 'Stop recording';
@@ -133,7 +147,6 @@ window.zemVideo = (function () {
     }
     lastWaiting = waiting;
   }
-  setInterval(watch, kPollMs);
 
   if (button) {
     button.addEventListener('click', () => {
