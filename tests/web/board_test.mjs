@@ -126,14 +126,19 @@ await runSuite('board test', siteDir, async (server, browser) => {
     });
   }
 
-  await step('the page takes its keys only while a replay runs', async () => {
+  await step('the page takes its keys only while a replay runs, and never passes them on',
+             async () => {
     const page = await openPage(browser, server.url, { speed: 1, log: true });
     await waitFor(page, 'choice');
-    // Among the battles Right and Home go to the viewer (they move nothing there).
+    const toViewer = () => page.evaluate(() => window.zemStats.keysToViewer);
+    // Among the battles the keys are the viewer's: Right moves nothing there, Enter starts.
     assert.equal(await page.evaluate(() => window.zemBoardState.step), 0);
-    const frames = await page.evaluate(() => window.zemRun.frames.length);
+    const before = await toViewer();
+    await page.keyboard.press('ArrowRight');
     await page.keyboard.press('Enter');
+    assert.equal(await toViewer(), before + 2, 'Right and Enter went to the viewer');
     await page.waitForFunction(() => window.zemBoardState.step > 2, { polling: 5 });
+    // While it runs, every key that moves in it is the page's alone.
     await page.keyboard.press('Space');
     await page.waitForFunction(() => window.zemBoardState.paused, { polling: 5 });
     await page.keyboard.press('End');
@@ -143,12 +148,20 @@ await runSuite('board test', siteDir, async (server, browser) => {
     await page.waitForFunction(() => window.zemBoardState.step === 1, { polling: 5 });
     await page.keyboard.down('Shift');
     await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('ArrowRight');
     await page.keyboard.up('Shift');
     await page.waitForFunction(() => window.zemBoardState.step === 11, { polling: 5 });
     await page.keyboard.press('ArrowLeft');
     await page.waitForFunction(() => window.zemBoardState.step === 10, { polling: 5 });
     assert.ok(await page.evaluate(() => window.zemBoardState.paused), 'still paused');
-    assert.ok(frames >= 0);
+    await page.keyboard.press('End');
+    await page.keyboard.press('Space');
+    assert.equal(await toViewer(), before + 2, 'no key of the page reached the viewer');
+    // A key left in the viewer's buffer would end its wait at the battle's end at once.
+    await waitFor(page, 'battle over');
+    await new Promise((done) => setTimeout(done, 500));
+    assert.equal(await page.evaluate(() => window.zemStats.waitingFor), 'battle over');
     await page.close();
   });
 
