@@ -179,11 +179,17 @@ bool Compose(double now, bool forget) {
   auto& screen = internal::screen;
   bool glowShown = false;
   for (int y = 0; y < kScreenHeight; ++y) {
-    const int rowStart = y * kScreenWidth;
-    if (screen.glowInRow[y] == 0) {
-      std::memcpy(composed + rowStart, screen.pixels + rowStart, kScreenWidth);
+    // The rows without glow from here on go over in one copy.
+    int clearRows = 0;
+    while (y + clearRows < kScreenHeight && screen.glowInRow[y + clearRows] == 0) ++clearRows;
+    if (clearRows > 0) {
+      const int start = y * kScreenWidth;
+      std::memcpy(composed + start, screen.pixels + start,
+                  static_cast<std::size_t>(clearRows) * kScreenWidth);
+      y += clearRows - 1;
       continue;
     }
+    const int rowStart = y * kScreenWidth;
     bool glowLeft = false;
     for (int i = rowStart; i < rowStart + kScreenWidth; ++i) {
       const uint8_t lit = screen.pixels[i];
