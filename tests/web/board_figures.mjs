@@ -1,8 +1,8 @@
 // Measures moves in a replay on the page in headless Chromium: demo battle 11 (2,000 steps) is
 // opened by its link and paused, then moved to steps across it; each figure is the time from the
 // page's move (zem_web_seek) until the program shows the step, the wait of the paused replay
-// (about a frame) included. With a native build it then runs bench/player_figures in the same
-// run, for the window's CPU beside the page's (tests/web/figures.mjs measures the page's).
+// (about a frame) included. The page's CPU while it replays, against the window's, is
+// cpu_figures.mjs's.
 //
 //   node board_figures.mjs SITE_DIR DEMO_DATA_DIR [BATTLE]   (BATTLE: default 11)
 import { readFileSync } from 'node:fs';

@@ -2,7 +2,7 @@
 // a demo battle played at normal speed, in rounds that alternate between
 //   - ZEM's window on a private X server (Xvfb), its keys sent by xdotool, its sound through
 //     SDL's dummy driver (which still takes every sample at the device's pace): the CPU of the
-//     ZEM process, from /proc;
+//     ZEM process, and of the X server beside it, from /proc;
 //   - the page in headless Chromium with its panels (the timeline, the event log, the charts, the
 //     odds), its keys pressed on the page as a player presses them, its sound through Web Audio:
 //     the page's main-thread CPU (Chromium's own task times) and that of all Chromium's
@@ -77,7 +77,7 @@ function startXvfb() {
       text += chunk;
       if (text.includes('\n')) {
         clearTimeout(timer);
-        done({ display: ':' + text.trim(), stop });
+        done({ display: ':' + text.trim(), pid: child.pid, stop });
       }
     });
     child.on('error', (error) => { clearTimeout(timer); fail(error); });
@@ -89,7 +89,8 @@ const xdotool = (display, args) =>
     .toString().trim();
 
 // One round in the window: the CPU share of the ZEM process while the battle replays.
-async function windowRound(display, work) {
+async function windowRound(x, work) {
+  const display = x.display;
   const game = join(work, 'game');
   rmSync(game, { recursive: true, force: true });
   cpSync(demoDir, game, { recursive: true });
@@ -110,9 +111,12 @@ async function windowRound(display, work) {
     }
     await sleep(500);  // past the combat screen's first drawing
     const before = cpuSeconds(zem.pid);
+    const serverBefore = cpuSeconds(x.pid);
     const start = performance.now();
     await sleep(seconds * 1000);
-    return 100 * (cpuSeconds(zem.pid) - before) / ((performance.now() - start) / 1000);
+    const wall = (performance.now() - start) / 1000;
+    return { zem: 100 * (cpuSeconds(zem.pid) - before) / wall,
+             server: 100 * (cpuSeconds(x.pid) - serverBefore) / wall };
   } finally {
     zem.kill('SIGKILL');
     await new Promise((done) => (zem.exitCode !== null ? done() : zem.on('exit', done)));
@@ -154,17 +158,19 @@ const work = mkdtempSync(join(tmpdir(), 'zem-cpu-'));
 const server = await startServer(siteDir);
 const x = await startXvfb();
 const { browser, close } = await startBrowser();
-const windows = [], mains = [], alls = [];
+const windows = [], servers = [], mains = [], alls = [];
 try {
   console.log('Demo battle ' + battle + ', ' + seconds + ' s of its replay at normal speed a ' +
               'round, CPU in % of a core');
   for (let round = 1; round <= rounds; ++round) {
-    const window = await windowRound(x.display, work);
+    const window = await windowRound(x, work);
     const page = await pageRound(browser, server.url);
-    windows.push(window);
+    windows.push(window.zem);
+    servers.push(window.server);
     mains.push(page.main);
     alls.push(page.all);
-    console.log('  round ' + round + ': window ' + window.toFixed(2) + ' %; page main thread ' +
+    console.log('  round ' + round + ': window ' + window.zem.toFixed(2) + ' % (X server ' +
+                window.server.toFixed(2) + ' %); page main thread ' +
                 page.main.toFixed(2) + ' %, all of Chromium ' + page.all.toFixed(2) + ' % (' +
                 page.sound + ' tones rendered)');
   }
@@ -174,8 +180,12 @@ try {
   server.stop();
   rmSync(work, { recursive: true, force: true });
 }
-const window = median(windows), main = median(mains), all = median(alls);
-console.log('Medians: window ' + window.toFixed(2) + ' %, page main thread ' + main.toFixed(2) +
-            ' %, all of Chromium ' + all.toFixed(2) + ' %');
+const window = median(windows), xServer = median(servers);
+const main = median(mains), all = median(alls);
+console.log('Medians: window ' + window.toFixed(2) + ' % (X server ' + xServer.toFixed(2) +
+            ' %), page main thread ' + main.toFixed(2) + ' %, all of Chromium ' +
+            all.toFixed(2) + ' %');
 console.log('The page against the window: main thread ' + (main / window).toFixed(2) +
-            ' times (goal at most 1.5), all of Chromium ' + (all / window).toFixed(2) + ' times');
+            ' times (goal at most 1.5), all of Chromium ' + (all / window).toFixed(2) +
+            ' times, all of Chromium against the window and its X server ' +
+            (all / (window + xServer)).toFixed(2) + ' times');
