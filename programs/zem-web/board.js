@@ -4,7 +4,8 @@
 // index.html hands it `page`:
 //   shown()      the battle shown: { key, battle, file, player, record } or null;
 //   gameFiles()  the run's TECH.MOF, RESOURCE.PLN, BEAMSPEC.DAT and TORPSPEC.DAT, by name;
-//   module()     the run's program, or null: its exports move in the replay and tell its step.
+//   module()     the run's program, or null: its exports move in the replay and tell its step;
+//   paced(pace)  the pace chosen, for the page's sound.
 // The figures and events are zem-report --steps's, computed by the report worker
 // (odds_worker.js) off the main thread. Moving in the replay goes through the viewer's own
 // replay controller (zem_web_seek), as the window's keys do; the head follows the step the
@@ -382,6 +383,7 @@ window.zemBoard = function (page) {
     board.pace = Number(speed.value);
     const module = page.module();
     if (module) module._zem_web_set_speed(board.pace);
+    page.paced(board.pace);
   });
 
   // The page's keys for moving in a replay, taken only while one runs: true when the key was

@@ -162,6 +162,9 @@ await runSuite('board test', siteDir, async (server, browser) => {
     await waitFor(page, 'battle over');
     await new Promise((done) => setTimeout(done, 500));
     assert.equal(await page.evaluate(() => window.zemStats.waitingFor), 'battle over');
+    // The pace chosen is the sound's too.
+    await page.select('#tl-speed', '4');
+    assert.equal(await page.evaluate(() => window.zemSound().pace), 4);
     await page.close();
   });
 

@@ -234,7 +234,8 @@ await runSuite('web test', siteDir, async (server, browser) => {
     await page.close();
   });
 
-  await step('the tone schedule rendered with Web Audio: the notes on their samples', async () => {
+  await step('the tone schedule rendered with Web Audio: the notes on their samples, at any pace',
+             async () => {
     const period = 2048;
     const entries = [
       [0, 6 * period, 1760],              // A, octave 4
@@ -242,29 +243,42 @@ await runSuite('web test', siteDir, async (server, browser) => {
       [12 * period, period, 0],           // a rest
       [13 * period + 5000, 4 * period, 87],  // after a gap
     ];
-    const render = async (query) => {
+    const render = async (query, pace = 1) => {
       const page = await openPage(browser, server.url + query, { speed: 0, keys: 'ESC' });
       await runResult(page);
-      const samples = await page.evaluate((e) => window.zemRenderTones(e, 0.08), entries);
+      const samples = await page.evaluate((e, p) => window.zemRenderTones(e, 0.16, p), entries,
+                                          pace);
       await page.close();
       return samples;
     };
     const rate = 48000;
-    const sampleAt = (ticks) => Math.floor(ticks * rate / 1193182);
-    // The naive wave: sample k of a note lies in half-wave floor(2fk / rate), even halves high.
-    const naive = await render('?sound=naive');
-    const expected = new Array(naive.length).fill(0);
-    for (const [start, length, frequency] of entries) {
-      if (frequency === 0) continue;
-      for (let n = sampleAt(start); n < sampleAt(start + length); ++n) {
-        const k = n - sampleAt(start);
-        expected[n] = (Math.floor(2 * frequency * k / rate) & 1) === 0 ? 0.15 : -0.15;
+    // The naive wave: sample k of a note lies in half-wave floor(2fk / rate), even halves high. At
+    // pace p a tick lasts 1/p as long: the notes keep their pitch and last 1/p as long.
+    const naiveAt = (pace) => {
+      const sampleAt = (ticks) => Math.floor(ticks * rate / (1193182 * pace));
+      const wave = new Array(Math.ceil(0.16 * rate)).fill(0);
+      for (const [start, length, frequency] of entries) {
+        if (frequency === 0) continue;
+        for (let n = sampleAt(start); n < sampleAt(start + length); ++n) {
+          const k = n - sampleAt(start);
+          wave[n] = (Math.floor(2 * frequency * k / rate) & 1) === 0 ? 0.15 : -0.15;
+        }
       }
-    }
-    for (let n = 0; n < naive.length; ++n) {
-      if (Math.abs(naive[n] - expected[n]) > 1e-6) {
-        throw new Error('naive sample ' + n + ' is ' + naive[n] + ', not ' + expected[n]);
+      return wave;
+    };
+    const expected = naiveAt(1);
+    let naive = null;
+    for (const pace of [1, 2, 0.5]) {
+      const samples = await render('?sound=naive', pace);
+      const wanted = naiveAt(pace);
+      assert.equal(samples.length, wanted.length);
+      for (let n = 0; n < samples.length; ++n) {
+        if (Math.abs(samples[n] - wanted[n]) > 1e-6) {
+          throw new Error('naive sample ' + n + ' at pace ' + pace + ' is ' + samples[n] +
+                          ', not ' + wanted[n]);
+        }
       }
+      if (pace === 1) naive = samples;
     }
     // The default, band-limited: the same samples sound and keep their signs (so the same notes,
     // lengths and rests), and the edges are softened.
