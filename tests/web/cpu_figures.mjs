@@ -13,11 +13,11 @@
 //   node cpu_figures.mjs SITE_DIR DEMO_DATA_DIR NATIVE_BUILD_DIR [BATTLE [SECONDS [ROUNDS]]]
 //   (BATTLE: 1 to 12 of the demo, default 1; SECONDS default 20; ROUNDS default 3)
 import { execFileSync, spawn } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { cpSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
-import { openPage, startBrowser, startServer } from './harness.mjs';
+import { openPage, processTreeCpuSeconds, startBrowser, startServer } from './harness.mjs';
 
 const siteDir = resolve(process.argv[2] || 'build/web/site');
 const demoDir = resolve(process.argv[3] || 'build/web/demo-data');
@@ -33,33 +33,6 @@ if (!(battle >= 1 && battle <= 12) || !(seconds > 0) || !(rounds >= 1)) {
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const ticks = Number(execFileSync('getconf', ['CLK_TCK']).toString());
-
-// User plus system CPU seconds of the processes under `rootPid` (itself included), from /proc.
-function cpuSeconds(rootPid) {
-  const children = new Map();
-  const times = new Map();
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync('/proc/' + name + '/stat', 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      const parent = Number(fields[1]);
-      if (!children.has(parent)) children.set(parent, []);
-      children.get(parent).push(Number(name));
-      times.set(Number(name), (Number(fields[11]) + Number(fields[12])) / ticks);
-    } catch (e) { /* gone */ }
-  }
-  let total = 0;
-  const pending = [rootPid];
-  while (pending.length > 0) {
-    const pid = pending.pop();
-    total += times.get(pid) || 0;
-    pending.push(...(children.get(pid) || []));
-  }
-  return total;
-}
-
 // A private X server; its display number comes back on a descriptor of its own (-displayfd).
 function startXvfb() {
   return new Promise((done, fail) => {
@@ -110,13 +83,13 @@ async function windowRound(x, work) {
       await sleep(300);
     }
     await sleep(500);  // past the combat screen's first drawing
-    const before = cpuSeconds(zem.pid);
-    const serverBefore = cpuSeconds(x.pid);
+    const before = processTreeCpuSeconds(zem.pid);
+    const serverBefore = processTreeCpuSeconds(x.pid);
     const start = performance.now();
     await sleep(seconds * 1000);
     const wall = (performance.now() - start) / 1000;
-    return { zem: 100 * (cpuSeconds(zem.pid) - before) / wall,
-             server: 100 * (cpuSeconds(x.pid) - serverBefore) / wall };
+    return { zem: 100 * (processTreeCpuSeconds(zem.pid) - before) / wall,
+             server: 100 * (processTreeCpuSeconds(x.pid) - serverBefore) / wall };
   } finally {
     zem.kill('SIGKILL');
     await new Promise((done) => (zem.exitCode !== null ? done() : zem.on('exit', done)));
@@ -141,12 +114,12 @@ async function pageRound(browser, url) {
     const taskSeconds = async () => (await page.metrics()).TaskDuration;
     const root = browser.process().pid;
     const before = await taskSeconds();
-    const beforeAll = cpuSeconds(root);
+    const beforeAll = processTreeCpuSeconds(root);
     const start = performance.now();
     await sleep(seconds * 1000);
     const wall = (performance.now() - start) / 1000;
     const main = 100 * ((await taskSeconds()) - before) / wall;
-    const all = 100 * (cpuSeconds(root) - beforeAll) / wall;
+    const all = 100 * (processTreeCpuSeconds(root) - beforeAll) / wall;
     const sound = await page.evaluate(() => window.zemStats.tonesRendered);
     return { main, all, sound };
   } finally {

@@ -7,12 +7,12 @@
 //     pacing clock.
 //
 //   node figures.mjs SITE_DIR [BATTLE]          (BATTLE: 1 to 12 of the demo, default 1)
-import { execFileSync } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
-import { openPage, runResult, startBrowser, startServer } from './harness.mjs';
+import { openPage, processTreeCpuSeconds, runResult, startBrowser, startServer }
+  from './harness.mjs';
 
 const siteDir = resolve(process.argv[2] || 'build/web/site');
 const battle = Number(process.argv[3] || 1);
@@ -20,32 +20,6 @@ const battle = Number(process.argv[3] || 1);
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)];
-}
-
-// CPU seconds of the browser and all its processes (renderers, GPU, audio), from /proc.
-function browserCpuSeconds(rootPid) {
-  const ticks = Number(execFileSync('getconf', ['CLK_TCK']).toString());
-  const children = new Map();
-  const times = new Map();
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync('/proc/' + name + '/stat', 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      const parent = Number(fields[1]);
-      if (!children.has(parent)) children.set(parent, []);
-      children.get(parent).push(Number(name));
-      times.set(Number(name), (Number(fields[11]) + Number(fields[12])) / ticks);
-    } catch (e) { /* gone */ }
-  }
-  let total = 0;
-  const pending = [rootPid];
-  while (pending.length > 0) {
-    const pid = pending.pop();
-    total += times.get(pid) || 0;
-    pending.push(...(children.get(pid) || []));
-  }
-  return total;
 }
 
 async function taskSeconds(page) {
@@ -97,11 +71,11 @@ try {
   await sleep(4000);
   const root = browser.process().pid;
   const before = await taskSeconds(waiting);
-  const beforeAll = browserCpuSeconds(root);
+  const beforeAll = processTreeCpuSeconds(root);
   const seconds = 10;
   await sleep(seconds * 1000);
   const busy = (await taskSeconds(waiting)) - before;
-  const busyAll = browserCpuSeconds(root) - beforeAll;
+  const busyAll = processTreeCpuSeconds(root) - beforeAll;
   console.log('Waiting in the browser: ' + (100 * busy / seconds).toFixed(2) + ' % of a core ' +
               '(main thread), ' + (100 * busyAll / seconds).toFixed(2) + ' % for all of ' +
               'Chromium\'s processes (' + seconds + ' s)');
@@ -114,10 +88,10 @@ try {
   await page.goto(server.url);
   await page.click('#screen');  // a click lets the page start its sound
   const start = await taskSeconds(page);
-  const startAll = browserCpuSeconds(browser.process().pid);
+  const startAll = processTreeCpuSeconds(browser.process().pid);
   const run = await runResult(page, 600000);
   const used = (await taskSeconds(page)) - start;
-  const usedAll = browserCpuSeconds(browser.process().pid) - startAll;
+  const usedAll = processTreeCpuSeconds(browser.process().pid) - startAll;
   const { wallSeconds, virtualSeconds } = run.ended;
   const tones = await page.evaluate(() => window.zemStats.tonesRendered);
   console.log('Replay of battle ' + battle + ' (browser, replay, end; ' + tones +

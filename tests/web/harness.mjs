@@ -1,7 +1,7 @@
 // What the browser test and the measuring script share: a static server for the site on
 // 127.0.0.1 at a free port, headless Chromium from the system, and the page's test hooks.
-import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
@@ -67,6 +67,33 @@ export async function startBrowser() {
     rmSync(profile, { recursive: true, force: true });
   };
   return { browser, close };
+}
+
+// User plus system CPU seconds of a process and all under it (a browser's renderers, GPU and
+// audio processes), from /proc.
+export function processTreeCpuSeconds(rootPid) {
+  const ticks = Number(execFileSync('getconf', ['CLK_TCK']).toString());
+  const children = new Map();
+  const times = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync('/proc/' + name + '/stat', 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const parent = Number(fields[1]);
+      if (!children.has(parent)) children.set(parent, []);
+      children.get(parent).push(Number(name));
+      times.set(Number(name), (Number(fields[11]) + Number(fields[12])) / ticks);
+    } catch (e) { /* gone */ }
+  }
+  let total = 0;
+  const pending = [rootPid];
+  while (pending.length > 0) {
+    const pid = pending.pop();
+    total += times.get(pid) || 0;
+    pending.push(...(children.get(pid) || []));
+  }
+  return total;
 }
 
 // A page with the test hooks set before its script runs.
