@@ -229,7 +229,7 @@ await runSuite('page test', siteDir, async (server, browser) => {
                  'visible', 'before the first key the page says when sound starts');
     await page.keyboard.press('ArrowDown');
     await page.waitForFunction(() => window.zemSound().allowed);
-    assert.deepEqual(await sound(), { on: true, allowed: true, gain: 1, routed: true });
+    assert.deepEqual(await sound(), { on: true, allowed: true, gain: 1, routed: true, pace: 1 });
     assert.equal(await page.$eval('#sound-hint', (hint) => getComputedStyle(hint).visibility),
                  'hidden');
     await page.click('#sound');
@@ -240,7 +240,7 @@ await runSuite('page test', siteDir, async (server, browser) => {
     await waitingFor(page, 'choice');
     await page.keyboard.press('ArrowDown');
     await page.waitForFunction(() => window.zemSound().allowed);
-    assert.deepEqual(await sound(), { on: false, allowed: true, gain: 0, routed: true },
+    assert.deepEqual(await sound(), { on: false, allowed: true, gain: 0, routed: true, pace: 1 },
                      'the choice is kept');
     await page.click('#sound');
     assert.equal((await sound()).gain, 1);
