@@ -1,6 +1,7 @@
 // The canvas: the frame's attributes through its palette into a 640x480 RGBA picture that the
 // page puts into the canvas (which the page scales by a whole factor, pixels kept crisp). Only
-// the rectangle that differs from the frame shown before is converted and put.
+// the rectangle that differs from the frame shown before is put, and only its changed pixels are
+// converted.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -37,6 +38,10 @@ void ScreenReset() {
 void ScreenShow(const uint8_t* attributes, const int32_t* palette) {
   const bool paletteChanged =
       !shown.valid || !std::equal(shown.palette.begin(), shown.palette.end(), palette);
+  std::array<uint32_t, kAttributeCount> colours;
+  for (int a = 0; a < kAttributeCount; ++a) colours[a] = Rgba(palette[a]);
+  // Only the pixels that changed are converted: the rest of the rectangle put still holds the
+  // picture of the frame before, which is right while the palette stays.
   int top = kScreenHeight, bottom = -1, left = kScreenWidth, right = -1;
   for (int y = 0; y < kScreenHeight; ++y) {
     const uint8_t* row = attributes + y * kScreenWidth;
@@ -52,17 +57,12 @@ void ScreenShow(const uint8_t* attributes, const int32_t* palette) {
     left = std::min(left, first);
     right = std::max(right, last);
     std::memcpy(was + first, row + first, static_cast<std::size_t>(last - first + 1));
+    uint32_t* out = rgba.data() + y * kScreenWidth;
+    for (int x = first; x <= last; ++x) out[x] = colours[row[x] & 15];
   }
   std::copy(palette, palette + kAttributeCount, shown.palette.begin());
   shown.valid = true;
   if (bottom < 0) return;
-  std::array<uint32_t, kAttributeCount> colours;
-  for (int a = 0; a < kAttributeCount; ++a) colours[a] = Rgba(palette[a]);
-  for (int y = top; y <= bottom; ++y) {
-    const uint8_t* row = shown.attributes.data() + y * kScreenWidth;
-    uint32_t* out = rgba.data() + y * kScreenWidth;
-    for (int x = left; x <= right; ++x) out[x] = colours[row[x] & 15];
-  }
   zem_web_show(reinterpret_cast<const uint8_t*>(rgba.data()), left, top, right - left + 1,
                bottom - top + 1);
 }
