@@ -1,6 +1,7 @@
 #include "platform/common/pacing.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -191,26 +192,36 @@ bool Compose(double now, bool forget) {
     }
     const int rowStart = y * kScreenWidth;
     bool glowLeft = false;
-    for (int i = rowStart; i < rowStart + kScreenWidth; ++i) {
-      const uint8_t lit = screen.pixels[i];
-      const uint8_t glow = screen.glow[i];
-      if (lit != 0 || glow == 0) {
-        composed[i] = lit;
-        glowLeft |= glow != 0;
+    // A glowing row has few glowing pixels: eight without glow go over as they are lit.
+    static_assert(kScreenWidth % 8 == 0, "a row of whole groups of eight");
+    for (int group = rowStart; group < rowStart + kScreenWidth; group += 8) {
+      uint64_t glowOfGroup;
+      std::memcpy(&glowOfGroup, screen.glow + group, sizeof glowOfGroup);
+      if (glowOfGroup == 0) {
+        std::memcpy(composed + group, screen.pixels + group, 8);
         continue;
       }
-      // Dark since the last present, or for less than the decay time: it still glows.
-      const double since = screen.darkSince[i];
-      if (since >= state.lastPresentSeconds || now - since < kPhosphorDecaySeconds) {
-        composed[i] = glow;
-        glowShown = true;
-        glowLeft = true;
-      } else {
-        composed[i] = 0;
-        if (forget) {
-          screen.glow[i] = 0;
-        } else {
+      for (int i = group; i < group + 8; ++i) {
+        const uint8_t lit = screen.pixels[i];
+        const uint8_t glow = screen.glow[i];
+        if (lit != 0 || glow == 0) {
+          composed[i] = lit;
+          glowLeft |= glow != 0;
+          continue;
+        }
+        // Dark since the last present, or for less than the decay time: it still glows.
+        const double since = screen.darkSince[i];
+        if (since >= state.lastPresentSeconds || now - since < kPhosphorDecaySeconds) {
+          composed[i] = glow;
+          glowShown = true;
           glowLeft = true;
+        } else {
+          composed[i] = 0;
+          if (forget) {
+            screen.glow[i] = 0;
+          } else {
+            glowLeft = true;
+          }
         }
       }
     }

@@ -29,6 +29,19 @@ uint32_t Rgba(int32_t colourValue) {
          static_cast<uint32_t>(rgb.blue) << 16 | 0xFF000000u;
 }
 
+// Whether two rows are the same, compared eight pixels at a time: the library's compare goes
+// byte by byte here.
+bool SameRow(const uint8_t* row, const uint8_t* was) {
+  static_assert(kScreenWidth % 8 == 0, "a row of whole words");
+  for (int x = 0; x < kScreenWidth; x += 8) {
+    uint64_t a, b;
+    std::memcpy(&a, row + x, sizeof a);
+    std::memcpy(&b, was + x, sizeof b);
+    if (a != b) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void ScreenReset() {
@@ -46,7 +59,7 @@ void ScreenShow(const uint8_t* attributes, const int32_t* palette) {
   for (int y = 0; y < kScreenHeight; ++y) {
     const uint8_t* row = attributes + y * kScreenWidth;
     uint8_t* was = shown.attributes.data() + y * kScreenWidth;
-    if (!paletteChanged && std::memcmp(row, was, kScreenWidth) == 0) continue;
+    if (!paletteChanged && SameRow(row, was)) continue;
     int first = 0, last = kScreenWidth - 1;
     if (!paletteChanged) {
       while (row[first] == was[first]) ++first;
