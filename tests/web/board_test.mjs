@@ -6,7 +6,6 @@
 //
 //   node board_test.mjs SITE_DIR DEMO_DATA_DIR NATIVE_BUILD_DIR
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -20,7 +19,7 @@ if (process.argv.length < 5) {
 }
 const [siteDir, demoDir, native] = process.argv.slice(2).map((p) => resolve(p));
 const work = mkdtempSync(join(tmpdir(), 'zem-board-test-'));
-const { tools, report, headless } = nativeTools(native, demoDir, work);
+const { report, headless, generatedRecords } = nativeTools(native, demoDir, work);
 const demoBattles = readFileSync(join(demoDir, 'data', 'ZEM1.DAT'));
 
 // zem-report --steps of a record as the page asks its worker: every line, the fatal one too.
@@ -47,19 +46,15 @@ async function finish(page) {
 }
 
 await runSuite('board test', siteDir, async (server, browser) => {
-  const generated = join(work, 'generated.dat');
-  execFileSync(tools.battlegen, ['--mix', 'mixed', '--seed', '31', '--count', '4', '-o',
-                                 generated]);
-  const hostile = join(work, 'hostile.dat');
-  execFileSync(tools.battlegen, ['--mix', 'hostile', '--seed', '7', '--count', '3', '-o',
-                                 hostile]);
+  const generated = generatedRecords('mixed', 31, 4);
+  const hostile = generatedRecords('hostile', 7, 3);
   const demo = recordsOf(demoBattles);
 
   await step('the page\'s figures and events equal zem-report --steps', async () => {
     const cases = [
       ...demo.map((r, i) => ['demo battle ' + (i + 1), r]),
-      ...recordsOf(readFileSync(generated)).map((r, i) => ['generated ' + (i + 1), r]),
-      ...recordsOf(readFileSync(hostile)).map((r, i) => ['hostile ' + (i + 1), r]),
+      ...generated.map((r, i) => ['generated ' + (i + 1), r]),
+      ...hostile.map((r, i) => ['hostile ' + (i + 1), r]),
     ];
     const page = await openPage(browser, server.url, { speed: 0, keys: 'SPACE ESC' });
     for (const [what, record] of cases) {

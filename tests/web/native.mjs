@@ -56,5 +56,13 @@ export function nativeTools(native, demoDir, work) {
       });
     });
   }
-  return { tools, gameFolder, report, headless };
+  // The records of `count` battles that zem-battlegen makes of `mix` from `seed`.
+  let generatedFiles = 0;
+  function generatedRecords(mix, seed, count) {
+    const file = join(work, 'generated' + ++generatedFiles + '.dat');
+    execFileSync(tools.battlegen, ['--mix', mix, '--seed', String(seed), '--count', String(count),
+                                   '-o', file]);
+    return recordsOf(readFileSync(file));
+  }
+  return { tools, gameFolder, report, headless, generatedRecords };
 }

@@ -21,7 +21,8 @@ if (process.argv.length < 5) {
 }
 const [siteDir, demoDir, native] = process.argv.slice(2).map((p) => resolve(p));
 const work = mkdtempSync(join(tmpdir(), 'zem-panels-test-'));
-const { tools, gameFolder, report, headless } = nativeTools(native, demoDir, work);
+const { tools, gameFolder, report, headless, generatedRecords } =
+  nativeTools(native, demoDir, work);
 const demoBattles = readFileSync(join(demoDir, 'data', 'ZEM1.DAT'));
 
 // zem-report --odds of a record, as the page asks its worker.
@@ -41,18 +42,14 @@ const fast = { speed: 0, log: true, keys: 'SPACE ESC' };
 await runSuite('panels test', siteDir, async (server, browser) => {
   await step('the page\'s odds equal zem-report --odds: demo, generated and hostile battles',
              async () => {
-    const generated = join(work, 'generated.dat');
-    execFileSync(tools.battlegen, ['--mix', 'mixed', '--seed', '23', '--count', '6', '-o',
-                                   generated]);
-    const hostile = join(work, 'hostile.dat');
-    execFileSync(tools.battlegen, ['--mix', 'hostile', '--seed', '5', '--count', '3', '-o',
-                                   hostile]);
+    const generated = generatedRecords('mixed', 23, 6);
+    const hostile = generatedRecords('hostile', 5, 3);
     const missingPicture = Buffer.from(recordsOf(demoBattles)[2]);
     missingPicture.writeInt16LE(999, 40);
     const cases = [
       ...recordsOf(demoBattles).map((r, i) => ['demo battle ' + (i + 1), r]),
-      ...recordsOf(readFileSync(generated)).map((r, i) => ['generated ' + (i + 1), r]),
-      ...recordsOf(readFileSync(hostile)).map((r, i) => ['hostile ' + (i + 1), r]),
+      ...generated.map((r, i) => ['generated ' + (i + 1), r]),
+      ...hostile.map((r, i) => ['hostile ' + (i + 1), r]),
       ['a picture the archive does not hold', missingPicture],
     ];
     const page = await openPage(browser, server.url, { speed: 0, keys: 'SPACE ESC' });
