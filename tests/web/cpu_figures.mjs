@@ -21,7 +21,8 @@ import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs'
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
-import { openPage, processTreeCpuSeconds, startBrowser, startServer } from './harness.mjs';
+import { openPage, processTreeCpuSeconds, procStat, startBrowser, startServer }
+  from './harness.mjs';
 
 const siteDir = resolve(process.argv[2] || 'build/web/site');
 const demoDir = resolve(process.argv[3] || 'build/web/demo-data');
@@ -103,14 +104,8 @@ async function windowRound(x, work) {
 // The CPU seconds of a process's threads so far, from /proc: its own and its main thread's (whose
 // id is the process's).
 function processCpu(pid) {
-  const ticks = Number(execFileSync('getconf', ['CLK_TCK']).toString());
-  const seconds = (path) => {
-    const stat = readFileSync(path, 'utf8');
-    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    return (Number(fields[11]) + Number(fields[12])) / ticks;
-  };
-  return { all: seconds('/proc/' + pid + '/stat'),
-           main: seconds('/proc/' + pid + '/task/' + pid + '/stat') };
+  return { all: procStat('/proc/' + pid + '/stat').cpuSeconds,
+           main: procStat('/proc/' + pid + '/task/' + pid + '/stat').cpuSeconds };
 }
 
 // Chromium's renderer processes now, with their CPU so far.

@@ -69,21 +69,30 @@ export async function startBrowser() {
   return { browser, close };
 }
 
+// The clock ticks a second that /proc counts CPU time in, asked once.
+let procTicks = null;
+// A /proc stat file (a process's or a thread's): its parent's pid and its user plus system CPU
+// seconds so far. Throws when it is gone.
+export function procStat(path) {
+  if (procTicks === null) procTicks = Number(execFileSync('getconf', ['CLK_TCK']).toString());
+  const stat = readFileSync(path, 'utf8');
+  const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+  return { parent: Number(fields[1]),
+           cpuSeconds: (Number(fields[11]) + Number(fields[12])) / procTicks };
+}
+
 // User plus system CPU seconds of a process and all under it (a browser's renderers, GPU and
 // audio processes), from /proc.
 export function processTreeCpuSeconds(rootPid) {
-  const ticks = Number(execFileSync('getconf', ['CLK_TCK']).toString());
   const children = new Map();
   const times = new Map();
   for (const name of readdirSync('/proc')) {
     if (!/^\d+$/.test(name)) continue;
     try {
-      const stat = readFileSync('/proc/' + name + '/stat', 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      const parent = Number(fields[1]);
+      const { parent, cpuSeconds } = procStat('/proc/' + name + '/stat');
       if (!children.has(parent)) children.set(parent, []);
       children.get(parent).push(Number(name));
-      times.set(Number(name), (Number(fields[11]) + Number(fields[12])) / ticks);
+      times.set(Number(name), cpuSeconds);
     } catch (e) { /* gone */ }
   }
   let total = 0;
