@@ -174,6 +174,54 @@ void RestoreClock() {
 
 namespace {
 
+// What composing a row with glow found: whether it showed pixels that had gone dark, and whether
+// any glow is left in it.
+struct RowGlow {
+  bool shown = false;
+  bool left = false;
+};
+
+// Composes row `y`, which may hold glow, at `now` (see Compose). A glowing row has few glowing
+// pixels: eight without glow go over as they are lit.
+RowGlow ComposeGlowingRow(int y, double now, bool forget) {
+  auto& screen = internal::screen;
+  RowGlow row;
+  const int rowStart = y * kScreenWidth;
+  static_assert(kScreenWidth % 8 == 0, "a row of whole groups of eight");
+  for (int group = rowStart; group < rowStart + kScreenWidth; group += 8) {
+    uint64_t glowOfGroup;
+    std::memcpy(&glowOfGroup, screen.glow + group, sizeof glowOfGroup);
+    if (glowOfGroup == 0) {
+      std::memcpy(composed + group, screen.pixels + group, 8);
+      continue;
+    }
+    for (int i = group; i < group + 8; ++i) {
+      const uint8_t lit = screen.pixels[i];
+      const uint8_t glow = screen.glow[i];
+      if (lit != 0 || glow == 0) {
+        composed[i] = lit;
+        row.left |= glow != 0;
+        continue;
+      }
+      // Dark since the last present, or for less than the decay time: it still glows.
+      const double since = screen.darkSince[i];
+      if (since >= state.lastPresentSeconds || now - since < kPhosphorDecaySeconds) {
+        composed[i] = glow;
+        row.shown = true;
+        row.left = true;
+      } else {
+        composed[i] = 0;
+        if (forget) {
+          screen.glow[i] = 0;
+        } else {
+          row.left = true;
+        }
+      }
+    }
+  }
+  return row;
+}
+
 // Composes the frame at `now`: true when it shows pixels that had gone dark. `forget` clears the
 // glow that has run out (a glow left in place is dark at every later present all the same).
 bool Compose(double now, bool forget) {
@@ -190,42 +238,9 @@ bool Compose(double now, bool forget) {
       y += clearRows - 1;
       continue;
     }
-    const int rowStart = y * kScreenWidth;
-    bool glowLeft = false;
-    // A glowing row has few glowing pixels: eight without glow go over as they are lit.
-    static_assert(kScreenWidth % 8 == 0, "a row of whole groups of eight");
-    for (int group = rowStart; group < rowStart + kScreenWidth; group += 8) {
-      uint64_t glowOfGroup;
-      std::memcpy(&glowOfGroup, screen.glow + group, sizeof glowOfGroup);
-      if (glowOfGroup == 0) {
-        std::memcpy(composed + group, screen.pixels + group, 8);
-        continue;
-      }
-      for (int i = group; i < group + 8; ++i) {
-        const uint8_t lit = screen.pixels[i];
-        const uint8_t glow = screen.glow[i];
-        if (lit != 0 || glow == 0) {
-          composed[i] = lit;
-          glowLeft |= glow != 0;
-          continue;
-        }
-        // Dark since the last present, or for less than the decay time: it still glows.
-        const double since = screen.darkSince[i];
-        if (since >= state.lastPresentSeconds || now - since < kPhosphorDecaySeconds) {
-          composed[i] = glow;
-          glowShown = true;
-          glowLeft = true;
-        } else {
-          composed[i] = 0;
-          if (forget) {
-            screen.glow[i] = 0;
-          } else {
-            glowLeft = true;
-          }
-        }
-      }
-    }
-    if (!glowLeft) screen.glowInRow[y] = 0;
+    const RowGlow row = ComposeGlowingRow(y, now, forget);
+    glowShown |= row.shown;
+    if (!row.left) screen.glowInRow[y] = 0;
   }
   return glowShown;
 }
